@@ -131,7 +131,7 @@ Tempos medeConjunto(const QString& pasta, int n) {
     r.caixa = mede(n, [&](int) {
         exige(fin::executa([&](fin::Livro& l) {
             const int rec = fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::Manual, "x", 10, hoje, "", "", "C"));
-            fin::excluiCaixa(l, rec);
+            fin::excluiCaixa(l, rec, semTela);
         }));
     });
     r.banco = mede(n, [&](int) {

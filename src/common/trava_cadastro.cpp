@@ -14,10 +14,11 @@ CadastroTravado travaCadastro(engine::UnitOfWork& u, engine::Table& t, const Cad
         if (lido.daTela()) return {{}, cadastroSumido(t, lido)};
         return {codigoDeCadastro(*tc, lido.codigo()), {}};
     };
+    // Without the guard a code change could be half written as this reads.
+    if (!u.holdsGuard(t.path()))
+        throw engine::Error(engine::Error::Kind::Usage, t.path(),
+                            QStringLiteral("the register's guard is not held"));
     if (!achaCadastro(t, lido)) return sumiu();
-    // Read as stored now: waited for a code change, the record's new code.
-    u.lock(t);
-    if (t.deleted()) return sumiu();
     return {t.str(tc->campoCodigo), {}};
 }
 

@@ -1,8 +1,10 @@
 // The one check of a save that writes the code of a register's record a
-// screen looked up (data/cadastro_lido.h): in its unit of work it locks that
-// record, so a code change of the record ("Alterar Código", which keeps the
-// record locked while it rewrites the rows that hold its code) and the save
-// never interleave, and takes the record's code as it stands then.
+// screen looked up (data/cadastro_lido.h), made in its unit of work: the
+// unit holds the register's guard from its start (cadastrosGuardados), so a
+// code change ("Alterar Código") or a deletion of the record, which take the
+// guard exclusively, has ended before the unit began or waits for its end.
+// What the check reads of the record, that it is on file and its code,
+// stands until the unit ends, and the save writes that code.
 #pragma once
 
 #include <QString>
@@ -19,14 +21,15 @@ struct CadastroTravado {
     QString recusa;  // not empty: the record is gone; the words of the refusal
 };
 
-// Locks, in unit `u` and through `t` (a handle on the register's table: the
-// one the unit locks that row through elsewhere too), the record `lido`
+// Checks, in unit `u` (which holds the register's guard) and through `t` (a
+// handle on the register's table, left on the record), the record `lido`
 // stands for: the one the screen found, which must not have been deleted
 // meanwhile (another perhaps registered under its code: refused in words);
 // its code as stored now comes back, a code changed meanwhile still naming
-// that record. Blank: nothing locked. Without a screen (`semTela`): the
-// record that holds the code, when one does, locked, and its code; else the
-// code as given.
+// that record. No row lock is taken: a save that only writes the code holds
+// the record no longer than the check. Blank: nothing checked. Without a
+// screen (`semTela`): the code of the record that holds it, when one does;
+// else the code as given.
 CadastroTravado travaCadastro(engine::UnitOfWork& u, engine::Table& t, const CadastroLido& lido);
 
 // Positions `t`, a table of the register of `lido`, on the record it stands

@@ -217,33 +217,48 @@ bool PEGA_NOMECON(kit::Dialog& d, const QString& cod, const QString& nome, bool 
 }
 
 CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QString& alias) {
+    // A screen's fault is never taken for "no screen", which would write
+    // whatever record holds the code at the save: it is thrown, and the
+    // screen's save fails loudly, in its tests first.
+    const auto falta = [&](const char* o) {
+        return engine::Error(engine::Error::Kind::Usage, d.name() + u'.' + cod, QString::fromUtf8(o));
+    };
+    if (!d.has(cod)) throw falta("no such code field");
     const QString texto = d.value(cod).toString();
     if (texto.trimmed().isEmpty()) return CadastroLido::nenhum(alias);
     const QVariant v = d.data(cod);
-    if (v.metaType() == QMetaType::fromType<CadastroLido>()) {
-        const auto* lido = static_cast<const CadastroLido*>(v.constData());
-        // Shown under the code it was found with (a product's as stored,
-        // right-aligned; the others zero-filled).
-        if (lido->alias() == alias && lido->codigo().trimmed() == texto.trimmed()) return *lido;
-    }
-    return CadastroLido::semTela(alias, texto);
+    if (v.metaType() != QMetaType::fromType<CadastroLido>())
+        throw falta(
+            "the code field shows a code but keeps no record: its check, guardaCadastro or "
+            "mostraCadastro keeps one");
+    const auto* lido = static_cast<const CadastroLido*>(v.constData());
+    // Shown under the code it was found with (a product's as stored,
+    // right-aligned; the others zero-filled).
+    if (lido->alias() != alias || lido->codigo().trimmed() != texto.trimmed())
+        throw falta("the code field shows a code other than the record it keeps");
+    return *lido;
 }
 
 void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido) {
     d.setData(cod, QVariant::fromValue(lido));
 }
 
-void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
-                    const QString& codigo) {
-    d.setValue(campo, codigo.trimmed());
-    const TipoCadastro* tc = tipoCadastro(alias);
+CadastroLido cadastroGravado(const QString& alias, const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return CadastroLido::nenhum(alias);
     AbreSeFechada tabelas({alias});
     engine::Table& t = tabelas[alias];
     KeepOrder lugar(t, true);
     t.setOrder(1);
-    const bool achou = tc && !codigo.trimmed().isEmpty() && t.seek(codigo);
-    d.setValue(campoNome, achou ? t.str(tc->campoNome).trimmed() : QString());
-    guardaCadastro(d, campo, achou ? CadastroLido::achado(alias, t) : CadastroLido::semTela(alias, codigo));
+    return tipoCadastro(alias) && t.seek(codigo) ? CadastroLido::achado(alias, t)
+                                                 : CadastroLido::semTela(alias, codigo);
+}
+
+void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
+                    const QString& codigo) {
+    d.setValue(campo, codigo.trimmed());
+    const CadastroLido lido = cadastroGravado(alias, codigo);
+    d.setValue(campoNome, lido.nome());
+    guardaCadastro(d, campo, lido);
 }
 
 QString RETORNA_NOMECLI(const QString& cod) {

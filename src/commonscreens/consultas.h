@@ -38,17 +38,23 @@ bool PEGA_NOMECON(kit::Dialog& d, const QString& cod, const QString& nome, bool 
 
 // The record a save writes the code of for the code field `cod`, of
 // register `alias`: the one the field's check found (the checks above and
-// `guardaCadastro` keep it) while the field still shows its code; none for a
-// blank field; for a code the field got otherwise (loaded from a stored row),
-// the record that holds it when the save runs.
+// `guardaCadastro` keep it; `mostraCadastro` for a code loaded from a stored
+// row); none for a blank field. A field the dialog lacks (its name
+// misspelt), or one that shows a code without the record it stands for
+// kept, of that register, is the screen's fault: engine::Error (Usage) is
+// thrown, never a save of whatever record holds the code.
 CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QString& alias);
 // Keeps `lido` as what the code field `cod` found (a screen that looks its
 // codes up itself, or shows a stored one with its name).
 void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido);
 
+// The record a stored code `codigo` of register `alias` stands for, as a
+// screen showing it keeps it: the one that holds it now (`achado`), none for
+// a blank code, else the code alone (`semTela`).
+CadastroLido cadastroGravado(const QString& alias, const QString& codigo);
 // A stored code `codigo` of register `alias` shown in the code field
 // `campo`, its name in `campoNome` (trimmed; blank when none holds it), and
-// its record kept as the one the field shows.
+// its record kept as the one the field shows (cadastroGravado).
 void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
                     const QString& codigo);
 

@@ -1,7 +1,11 @@
 #include "data/cadastro_lido.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 
+#include "data/arquivos.h"
+#include "data/catalogo.h"
 #include "engine/table.h"
 
 namespace {
@@ -23,6 +27,17 @@ const QList<TipoCadastro>& tipos() {
 }
 
 }  // namespace
+
+QStringList cadastrosGuardados(const QString& pasta) {
+    const auto limpa = [](const QString& p) {
+        return QDir::cleanPath(QFileInfo(p.isEmpty() ? QStringLiteral(".") : p).absoluteFilePath());
+    };
+    if (limpa(CAMINHO_DADOS()) != limpa(pasta)) return {};
+    QStringList l;
+    for (const TipoCadastro& t : tipos())
+        if (const DefTabela* def = tabelaPorAlias(t.alias)) l << CAMINHO_TABELA(*def);
+    return l;
+}
 
 const TipoCadastro* tipoCadastro(const QString& alias) {
     for (const TipoCadastro& t : tipos())

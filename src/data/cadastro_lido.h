@@ -9,11 +9,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 
 namespace engine {
 class Table;
 }
+
+// The registers' tables in `pasta` (paths) when it is the data folder: the
+// tables whose guard every unit of work there takes shared from its start
+// (engine::UnitOfWork::setGuardedTables), and that a code change or a
+// deletion of one of their records takes exclusively. So no unit reads or
+// writes a register's codes while one is changing, and a record a unit found
+// keeps its code, and stays on file, to the unit's end.
+QStringList cadastrosGuardados(const QString& pasta);
 
 // What the save needs to know of a register: its table, the fields of its
 // code and name, how its code is kept, and its name in messages.

@@ -2,8 +2,10 @@
 
 #include <QVariant>
 
+#include "data/cadastro_lido.h"
 #include "engine/expr.h"
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 
 QString CONVERTEOEM(const QString& text) {
     // Letters the keys fold; every other character (â, ü, ñ...) stays.
@@ -53,6 +55,7 @@ void REGISTRA_FUNCOES_INDICE() {
     engine::registerFunction(QStringLiteral("RETORNA_NUMCNPJ"), [](const QVariantList& args) {
         return QVariant(RETORNA_NUMCNPJ(primeiroTexto(args)));
     });
+    engine::UnitOfWork::setGuardedTables(cadastrosGuardados);
 }
 
 QString DOBRA(const QString& text) { return engine::upperCase(CONVERTEOEM(text)); }

@@ -16,5 +16,8 @@ QString DOBRA(const QString& text);
 // The text without "-", "." and "/", blank-padded to at least 18 characters.
 QString RETORNA_NUMCNPJ(const QString& text);
 
-// Makes both callable from key expressions. Safe to call more than once.
+// Makes both callable from key expressions, and names the registers whose
+// guard every unit of work takes (cadastrosGuardados, data/cadastro_lido.h):
+// every way to a table comes through here before it opens one. Safe to call
+// more than once.
 void REGISTRA_FUNCOES_INDICE();

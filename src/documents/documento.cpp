@@ -259,7 +259,9 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         // the same document waits here and then numbers past this line.
         travaAberto(l, p, codigo, lida);
         // Then the product or service, through the handle the stock moves
-        // it with: its code changed meanwhile is the code written.
+        // it with: its code changed meanwhile is the code written (the
+        // unit's guard keeps a code change out until it ends). A line that
+        // moves no stock holds no lock on it.
         std::optional<estq::Estoque> est;
         if (!servico) est.emplace(l);
         engine::Table& cadastro = servico ? l.tab(QStringLiteral("SER")) : est->produtos();
@@ -742,6 +744,12 @@ QList<ItemLido> Finalizacao::confere() {
     if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
     // The payment typed here was for the customer and total the screen showed.
     if (const QString m = mudouLa(vb, perfil, p, linhas); !m.isEmpty()) throw Recusa(m);
+    // The products whose stock leaves now, locked before anything else is
+    // taken, in the one order every unit takes products in.
+    QStringList produtos;
+    for (const ItemLido& ln : linhas)
+        if (!ln.baixou && !ln.servico) produtos << ln.produto;
+    estq::Estoque(l).travaEmOrdem(produtos);
     return linhas;
 }
 
@@ -1070,9 +1078,15 @@ void Cancelamento::le() {
 void Cancelamento::estoque() {
     estq::Estoque est(l);
     bool faltou = false;
+    QList<ItemLido> linhas;
+    QStringList produtos;
     for (const ItemLido& ln : linhasDe(l, perfil, codigo))
-        if (!ln.servico && (situ == u"F" || ln.baixou))
-            movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+        if (!ln.servico && (situ == u"F" || ln.baixou)) {
+            linhas << ln;
+            produtos << ln.produto;
+        }
+    est.travaEmOrdem(produtos);
+    for (const ItemLido& ln : linhas) movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
     if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
 }
 

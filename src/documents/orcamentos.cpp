@@ -211,8 +211,9 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
     if (ln.quant <= 0) return {false, t.texto(QStringLiteral("linha.quant")), QStringLiteral("Informação")};
     QString seq;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        // The product or service locked first, through the handle the stock
-        // moves consigned goods with: its code as it stands is the line's.
+        // The product or service checked first, through the handle the stock
+        // moves consigned goods with: its code as it stands is the line's
+        // (the unit's guard keeps a code change out until it ends).
         std::optional<estq::Estoque> est;
         if (t.consignada) est.emplace(l);
         engine::Table& cadastro = est                            ? est->produtos()
@@ -324,6 +325,9 @@ Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, DaTela<cons
                 linhas << std::make_pair(it.str(t.campoLinha("CodPRO")), it.num(t.campoLinha("Quant")));
             it.clearScope();
             estq::Estoque est(l);
+            QStringList produtos;
+            for (const auto& [pro, q] : linhas) produtos << pro;
+            est.travaEmOrdem(produtos);
             for (const auto& [pro, q] : linhas)
                 if (!est.ajustaSemDiario(pro, q) && faltas.isEmpty())
                     faltas << t.texto(QStringLiteral("canc.semProduto"));

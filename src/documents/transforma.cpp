@@ -37,6 +37,7 @@ public:
 
     void travaFonte(DaTela<const LinhaLida> lida);
     QList<LinhaFonte> leLinhas();
+    void travaProdutos(const QList<LinhaFonte>& linhas);
     void cabecalho();
     void copiaLinhas(const QList<LinhaFonte>& linhas);
     void marcaFonte();
@@ -97,6 +98,16 @@ QList<LinhaFonte> Transformacao::leLinhas() {
     return linhas;
 }
 
+// The products whose stock moves, locked before anything else is taken, in
+// the one order every unit takes products in.
+void Transformacao::travaProdutos(const QList<LinhaFonte>& linhas) {
+    if (!p.baixar && !f.consignada) return;
+    QStringList produtos;
+    for (const LinhaFonte& ln : linhas)
+        if (ln.tipo == u"P") produtos << ln.produto;
+    estq::Estoque(l).travaEmOrdem(produtos);
+}
+
 // 3. The new document's header, dated as the source (a consigned sale: on
 // the transformation date), with its customer and salesperson, and the
 // further fields the source gives (service-order quotes).
@@ -124,8 +135,8 @@ void Transformacao::copiaLinhas(const QList<LinhaFonte>& linhas) {
     estq::Estoque est(l);
     for (const LinhaFonte& ln : linhas) {
         const bool produto = ln.tipo == u"P";
-        // A product locked before its line is written: one whose code a code
-        // change is taking meanwhile goes under the code it leaves it with.
+        // The product's code as it stands: the unit's guard keeps a code
+        // change out until it ends.
         const QString codPro =
             produto ? fin::travaCadastro(l, CadastroLido::semTela(QStringLiteral("PRO"), ln.produto),
                                          &est.produtos())
@@ -222,6 +233,7 @@ Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codig
         Transformacao t(l, f, destino, codigo, p);
         t.travaFonte(lida);
         const QList<LinhaFonte> linhas = t.leLinhas();
+        t.travaProdutos(linhas);
         t.cabecalho();
         t.copiaLinhas(linhas);
         t.marcaFonte();

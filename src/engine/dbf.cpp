@@ -593,16 +593,19 @@ void DbfFile::writeCount() {
 }
 
 void DbfFile::touchDate() {
-    if (readOnly_) return;
-    unsigned char h[3];
-    putDate(h);
     // The date is a courtesy to other readers: a failure to write it is no
     // failure of the change that came before.
     try {
-        file_.writeAt(h, sizeof h, 1);
+        writeDate();
     } catch (const Error&) {
-        return;
     }
+}
+
+void DbfFile::writeDate() {
+    if (readOnly_) return;
+    unsigned char h[3];
+    putDate(h);
+    file_.writeAt(h, sizeof h, 1);
     patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 

@@ -35,7 +35,12 @@ public:
     static constexpr int64_t kAppendByte = kLockBase + 1;
     static constexpr int64_t kCodeByte = kLockBase + 2;
     static constexpr int64_t kStampByte = kLockBase + 3;  // held a moment while the stamp moves
-    static constexpr int64_t kRowBase = kLockBase + 16;   // + record number
+    // The table's guard (UnitOfWork): shared by every unit of its folder,
+    // exclusive for a unit that changes what it guards; the gate keeps units
+    // that start out while an exclusive taker waits for those under way.
+    static constexpr int64_t kGuardGateByte = kLockBase + 4;
+    static constexpr int64_t kGuardByte = kLockBase + 5;
+    static constexpr int64_t kRowBase = kLockBase + 16;  // + record number
 
     static void create(const QString& path, const QList<FieldDef>& fields);
     // Throws Error; the open guard is asked before the open and again once
@@ -106,7 +111,8 @@ public:
     // or free space.
     static void forgetUnitRows();
     void truncateRows(uint32_t rows);  // pack/zap
-    void touchDate();                  // last-update date in the header
+    void touchDate();                  // last-update date in the header (a failed write passed over)
+    void writeDate();                  // the same, a failed write thrown (a unit's commit)
 
     // The binding stamp in the header's reserved bytes 16..27 (left zero by
     // other dBASE tools): an identity drawn when the table is first stamped

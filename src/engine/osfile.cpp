@@ -372,6 +372,13 @@ bool File::heldElsewhere(int64_t byte) const noexcept {
     return fl.l_type != F_UNLCK;
 }
 
+int64_t File::heldWithin(int64_t from, int64_t length) const noexcept {
+    struct flock fl = byteRange(F_WRLCK, from);
+    fl.l_len = off_t(length);
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return -1;
+    return int64_t(fl.l_start);
+}
+
 void File::rename(const QString& to) {
     os::rename(path_, to);
     path_ = to;

@@ -92,6 +92,9 @@ public:
     // Whether another open file (another process, or another handle of this
     // one) holds the byte; when the system cannot tell, it counts as held.
     bool heldElsewhere(int64_t byte) const noexcept;
+    // The first byte of a lock another open file holds within [from,
+    // from + length), or -1 when there is none or the system cannot tell.
+    int64_t heldWithin(int64_t from, int64_t length) const noexcept;
 
     // The file's name changes (a file made under a passing name gets its
     // own, and is told to the disk observer from now on). Throws.

@@ -1532,6 +1532,8 @@ bool Table::lock() {
         observer(path(), int(d.recno));  // a copy: it may turn itself off
     if (!d.takeLock(DbfFile::kRowBase + d.recno)) return false;
     d.locked.insert(d.recno);
+    if (UnitOfWork::Impl* u = detail::recordingUnit())
+        detail::unitHolds(u, d.absPath, DbfFile::kRowBase + d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
     return true;
 }
@@ -1646,6 +1648,7 @@ Table::CodeLock Table::lockNextCode() {
     });
     d.codeKept = true;
     detail::unitHoldsCode(u, d.absPath, true);
+    detail::unitHolds(u, d.absPath, DbfFile::kCodeByte);
     return CodeLock(this);
 }
 
@@ -1720,6 +1723,7 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
         }
     }
     locked.insert(r);
+    if (shared()) detail::unitHolds(u, absPath, DbfFile::kRowBase + r);
     wrote = true;
     recno = r;
     buf = gone;
@@ -1754,6 +1758,10 @@ void tableDiscard(Table& t) {
     }
 }
 void tableReleaseLocks(Table& t) { TableAccess::of(t).releaseLocks(); }
+int lockWaitNow() { return lockWaitMs(); }
+void tellLockObserver(const QString& path, int recno) {
+    if (const auto observer = lockObserver()) observer(path, recno);  // a copy: it may turn itself off
+}
 DbfFile::Stamp tableDrawStamp(Table& t) {
     Table::Impl& d = TableAccess::of(t);
     if (d.idx) d.idx->beginWrite();
@@ -1818,7 +1826,7 @@ void tableApplyPending(Table& t, const PendingTable& p) {
         d.bumpStamp();
         if (!d.dbf->countUnitRows()) {
             if (d.shared())
-                d.dbf->touchDate();  // the count is the appenders' alone
+                d.dbf->writeDate();  // the count is the appenders' alone; a write of the unit like any
             else
                 d.dbf->writeRowCount();
         }

@@ -198,7 +198,8 @@ public:
 
     // Test hook: told, with the table's file and the row, each time lock()
     // is about to ask for a row lock of a shared table that this handle does
-    // not hold yet; what another station does there lands between what a
+    // not hold yet, and (row 0) each time a unit of work is about to take the
+    // table's guard; what another station does there lands between what a
     // save read before its lock and what the lock reads. An empty function
     // turns it off.
     static void setLockObserver(std::function<void(const QString& path, int recno)> observer);

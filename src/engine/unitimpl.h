@@ -36,9 +36,14 @@ void unitBeforeAppend(UnitOfWork::Impl* u, Table& t);
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
 // Counts a row the commit writes for injectWriteFailure. Throws Error(Io).
 void unitCountWrite(const QString& file);
-// Waits for a busy lock byte of `f` inside a unit: of units waiting on each
-// other the younger gives up (false) and the older goes on.
+// Waits for a busy lock byte of `f` inside a unit: as long as the units it
+// waits for are under way; false when it gives up (the youngest of units
+// waiting on each other in a cycle, or behind a lock no unit shows). Throws
+// NotWritable for a table this process may only read.
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs);
+// The unit now holds lock `byte` of the table at `path` (to its end): shown
+// on its journal, so that a unit waiting for it knows who holds it.
+void unitHolds(UnitOfWork::Impl* u, const QString& path, int64_t byte);
 // A handle of t closes: true when the unit still has rows of t to write,
 // and then the handle (with its locks) is handed to unitAdopt until the end.
 bool unitTableClosing(UnitOfWork::Impl* u, Table& t);
@@ -67,6 +72,11 @@ struct PendingTable {
 // The pending writes of the open unit to the table at `absPath`, or nullptr
 // (`create`: made when missing).
 PendingTable* unitPending(UnitOfWork::Impl* u, const QString& absPath, bool create);
+
+// The lock wait now (Table::setLockWait), and the lock observer told of a
+// lock about to be asked for (Table::setLockObserver; row 0: a guard).
+int lockWaitNow();
+void tellLockObserver(const QString& path, int recno);
 
 // Table side, for commit and rollback.
 DbfFile& tableDbf(Table& t);

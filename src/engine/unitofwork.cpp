@@ -17,7 +17,12 @@
 // taken, then named) at the unit's first lock.
 // Locks on the journal file: byte 2^40 is held by the owner while it lives (a
 // free 2^40 means a dead unit); 2^40+2 by whoever rolls a dead unit's journal
-// back; 2^40+1 by the owner while it waits for a busy lock.
+// back; 2^40+1 by the owner while it waits for a busy lock. The owner also
+// shows there which locks it holds (byte 2^41 + the lock's key, lockKey; past
+// the first 4,096, 2^40+3 says it may hold any) and, while it waits, which
+// one it waits for (2^42 + its key): a unit waiting follows the holders of
+// what it waits for, and what they wait for, to tell a queue behind units
+// under way from units waiting on each other.
 #include "engine/unitofwork.h"
 
 #include <sys/stat.h>
@@ -83,6 +88,27 @@ constexpr int kHeaderLen = 24;
 constexpr off_t kOwnerByte = os::kMakerByte;  // what a passing name's maker holds too
 constexpr off_t kWaitByte = kOwnerByte + 1;
 constexpr off_t kRescueByte = kOwnerByte + 2;
+constexpr off_t kHeldBase = off_t(1) << 41;
+constexpr off_t kAwaitBase = off_t(1) << 42;
+constexpr uint64_t kKeyMask = (uint64_t(1) << 40) - 1;
+// A unit shows this many of the locks it holds one by one (each a lock of
+// its journal, which the system keeps in a list every lock walks); one that
+// holds more (a code change rewriting a long history) shows instead that it
+// may hold any (kManyByte).
+constexpr size_t kShownHeld = 4096;
+constexpr off_t kManyByte = kOwnerByte + 3;
+
+// A lock's key, the same at every workstation: its table's file name (each
+// station reaches the folder by a path of its own) and its byte.
+uint64_t lockKey(const QString& path, int64_t byte) {
+    const QByteArray name = QFileInfo(path).fileName().toUpper().toUtf8();
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    for (int i = 0; i < 8; ++i) h = (h ^ uint8_t(uint64_t(byte) >> (8 * i))) * 1099511628211ull;
+    return h & kKeyMask;
+}
+
+std::function<QStringList(const QString&)> g_guarded;
 
 UnitOfWork* g_current = nullptr;
 int g_failAt = 0;  // writes to go before the injected failure; 0 = off
@@ -354,6 +380,37 @@ struct UnitOfWork::Impl {
     bool applying = false;                        // commit is writing the tables
     std::vector<std::unique_ptr<Table>> adopted;  // handles closed during the unit, kept for their locks
     std::set<QString> codeLocks;                  // tables whose next-code lock the unit holds
+    // Keys of the locks it holds, shown on its journal once it has one.
+    std::set<uint64_t> held;
+    size_t shown = 0;   // of them shown one by one
+    bool many = false;  // kManyByte shown
+    // The guards it holds, each on a file of its own (closing it lets go).
+    struct Guard {
+        QString path;  // absolute
+        os::File file;
+    };
+    std::vector<Guard> guards;
+
+    void holds(const QString& path, int64_t byte) {
+        const uint64_t key = lockKey(path, byte);
+        if (held.insert(key).second && journal.isOpen()) show(key);
+    }
+    void show(uint64_t key) {
+        if (shown < kShownHeld) {
+            takeByte(journal, kHeldBase + off_t(key));
+            ++shown;
+        } else if (!many) {
+            many = takeByte(journal, kManyByte);
+        }
+    }
+
+    // The guards of the folder's guarded tables, shared, in the order of
+    // their names (the same at every station); or the guard of `changes`
+    // alone, exclusively, behind its gate. Then a unit that died is undone
+    // before anything is read: whoever held the guard through its change may
+    // have died writing it.
+    void takeGuards(const QString& changes);
+    void takeGuard(Guard& g, int64_t byte, os::Lock kind);
 
     uint16_t refOf(Table& t) {
         for (size_t i = 0; i < tables.size(); ++i)
@@ -420,6 +477,7 @@ struct UnitOfWork::Impl {
         }
         journal = std::move(f);
         jend = head.size();
+        for (const uint64_t key : held) show(key);
     }
 
     void writeJournal() {
@@ -508,6 +566,7 @@ struct UnitOfWork::Impl {
         }
         reopened.clear();
         adopted.clear();
+        guards.clear();
         if (!journal.isOpen()) return;
         os::removeQuietly(jpath);
         journal.close();
@@ -623,6 +682,10 @@ struct UnitOfWork::Impl {
         applying = false;
         adopted.clear();
         codeLocks.clear();
+        held.clear();
+        shown = 0;
+        many = false;
+        guards.clear();
         tables.clear();
         imaged.clear();
         appended.clear();
@@ -671,6 +734,9 @@ void unitAdopt(UnitOfWork::Impl* u, std::unique_ptr<Table> t) {
     for (auto& r : u->tables)
         if (r.path == p && !r.live) r.live = t.get();
     u->adopted.push_back(std::move(t));
+}
+void unitHolds(UnitOfWork::Impl* u, const QString& path, int64_t byte) {
+    orEndUnit([&] { u->holds(path, byte); });
 }
 bool unitHoldsCode(UnitOfWork::Impl* u, const QString& absPath, bool taken) {
     if (taken) u->codeLocks.insert(absPath);
@@ -963,9 +1029,8 @@ void listFolder(const QString& folder, FolderWatch& w) {
     }
 }
 
-// The journals of the folder whose owner is gone; with `waiting`, also the
-// order of the live units now waiting for a lock.
-QStringList deadJournals(const QString& folder, std::vector<UnitOrder>* waiting = nullptr) {
+// The journals of the folder whose owner is gone.
+QStringList deadJournals(const QString& folder) {
     QMutexLocker l(&g_watchMutex);
     FolderWatch& w = g_watch[folder];
     listFolder(folder, w);
@@ -975,14 +1040,68 @@ QStringList deadJournals(const QString& folder, std::vector<UnitOrder>* waiting 
             dead << k.path;  // cannot be read here: whether its owner lives is not known
         } else if (!heldElsewhere(k.fd, kOwnerByte)) {
             if (k.fd.status().st_nlink > 0) dead << k.path;
-        } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
-            // A journal first met emptied (start 0) is a unit that gave up
-            // and is freeing its rows: it counts as the youngest.
-            waiting->push_back(k.order.start != 0 ? k.order
-                                                  : UnitOrder{.start = ~uint64_t(0), .pid = 0, .id = 0});
         }
     }
     return dead;
+}
+
+// What a unit waiting for the lock of key `key` makes of the units under way
+// in `folder` (`me`: its own place in the order; `mine`: the keys of the
+// locks it holds).
+enum class Espera { Wait, NoUnitHolds, YoungestOfACycle };
+Espera judgeWait(const QString& folder, const UnitOrder& me, uint64_t key, const std::set<uint64_t>& mine) {
+    QMutexLocker l(&g_watchMutex);
+    FolderWatch& w = g_watch[folder];
+    listFolder(folder, w);
+    struct Unit {
+        const os::File* fd;
+        UnitOrder order;
+        int64_t await;  // the key it waits for; -1: it does not wait
+        bool many;      // holds more locks than it shows: any may be its
+    };
+    std::vector<Unit> units;
+    for (const KnownJournal& k : w.known) {
+        if (!k.fd.isOpen() || k.order == me || !heldElsewhere(k.fd, kOwnerByte)) continue;
+        // A journal first met emptied (start 0) is a unit that gave up and
+        // is freeing its rows: it counts as the youngest.
+        Unit u{&k.fd, k.order.start != 0 ? k.order : UnitOrder{.start = ~uint64_t(0), .pid = 0, .id = 0}, -1,
+               heldElsewhere(k.fd, kManyByte)};
+        if (heldElsewhere(k.fd, kWaitByte)) {
+            const int64_t at = k.fd.heldWithin(kAwaitBase, int64_t(kKeyMask) + 1);
+            if (at >= kAwaitBase) u.await = at - kAwaitBase;
+        }
+        units.push_back(u);
+    }
+    std::map<uint64_t, std::vector<size_t>> known;
+    const auto holders = [&](uint64_t k) -> const std::vector<size_t>& {
+        auto it = known.find(k);
+        if (it != known.end()) return it->second;
+        std::vector<size_t> h;
+        for (size_t i = 0; i < units.size(); ++i)
+            if (units[i].many || units[i].fd->heldElsewhere(kHeldBase + off_t(k))) h.push_back(i);
+        return known.emplace(k, std::move(h)).first->second;
+    };
+    if (holders(key).empty()) return Espera::NoUnitHolds;
+    // From each holder that waits itself, on to the holders of what it waits
+    // for: back at a lock this unit holds is a cycle, which only its
+    // youngest breaks. A holder under way ends the chain: it will let go.
+    bool youngest = false;
+    std::vector<size_t> path;
+    std::vector<char> onPath(units.size(), 0);
+    const std::function<void(size_t)> follow = [&](size_t i) {
+        if (youngest || onPath[i] || units[i].await < 0) return;
+        path.push_back(i);
+        onPath[i] = 1;
+        if (mine.count(uint64_t(units[i].await))) {
+            youngest = std::all_of(path.begin(), path.end(), [&](size_t p) { return units[p].order < me; });
+        } else {
+            for (const size_t h : holders(uint64_t(units[i].await))) follow(h);
+        }
+        onPath[i] = 0;
+        path.pop_back();
+    };
+    for (const size_t h : holders(key)) follow(h);
+    return youngest ? Espera::YoungestOfACycle : Espera::Wait;
 }
 
 // Seconds after which a journal without its name is taken for one whose
@@ -1080,68 +1199,145 @@ void recoverHotJournals(const QString& tablePath) {
     for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);
 }
 
-// Waits for a busy lock inside a unit. Of units waiting on each other the
-// older in the strict order goes on: a unit gives up once it has waited the
-// lock wait while an older unit waits too, and an older unit keeps waiting
-// while a younger one waits (so it is the younger that lets go).
+// Waits inside a unit for a lock that `take` tries, `byte` of the table at
+// `path`. The unit shows which lock it waits for, then that it waits. It
+// goes on waiting while what holds the lock is a unit under way, or a chain
+// of units waiting in turn behind one under way: a queue behind short units
+// always gets through. It gives up as the youngest of units waiting on each
+// other in a cycle; behind a lock no unit shows, once none has shown it for
+// the lock wait; and in any case after ten times the lock wait. What it
+// sees must hold at every look for a while (a cycle 50 ms, no holder the
+// lock wait): a unit that just took a lock shows it a moment later, one
+// that just let go a moment later too.
+bool waitInUnit(UnitOfWork::Impl* u, const QString& path, int64_t byte, const std::function<bool()>& take,
+                int baseMs) {
+    if (take()) return true;
+    orEndUnit([&] { u->createJournal(path); });
+    const uint64_t key = lockKey(path, byte);
+    // Held until the lock is had, or else to the unit's end (see endJournal).
+    takeByte(u->journal, kAwaitBase + off_t(key));
+    takeByte(u->journal, kWaitByte);
+    const UnitOrder me = u->order();
+    const QString folder = QFileInfo(path).absolutePath();
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    const int64_t cap = int64_t(baseMs) * 10;
+    const int64_t firmeza = std::min<int64_t>(baseMs, 50);
+    int pause = 1;
+    // Since when (ms into the wait) each answer has held at every look; -1: not now.
+    int64_t olhou = -1, semDono = -1, ciclo = -1;
+    const auto teve = [&] {
+        releaseByte(u->journal, kWaitByte);
+        releaseByte(u->journal, kAwaitBase + off_t(key));
+        return true;
+    };
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 10);
+        if (take()) return teve();
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
+        bool giveUp = waited >= cap;
+        if (!giveUp && waited - olhou >= 10) {
+            olhou = waited;
+            switch (judgeWait(folder, me, key, u->held)) {
+                case Espera::NoUnitHolds:
+                    ciclo = -1;
+                    if (semDono < 0) semDono = waited;
+                    giveUp = waited - semDono >= baseMs;
+                    break;
+                case Espera::YoungestOfACycle:
+                    semDono = -1;
+                    if (ciclo < 0) ciclo = waited;
+                    giveUp = waited - ciclo >= firmeza;
+                    break;
+                case Espera::Wait:
+                    semDono = ciclo = -1;
+                    break;
+            }
+        }
+        if (!giveUp) continue;
+        // A unit seen waiting may have let go since the look: one last try,
+        // so that of two crossed units one always goes on.
+        return take() && teve();
+    }
+}
+
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     // Not another station's lock: this user may not write the file at all.
     if (f.readOnly()) throw NotWritable(f.path());
-    orEndUnit([&] { u->createJournal(absolute(f.path())); });
-    // Held until the lock is had, or else to the unit's end (see endJournal).
-    takeByte(u->journal, kWaitByte);
-    const UnitOrder me = u->order();
-    const QString path = absolute(f.path());
-    const QString folder = QFileInfo(path).absolutePath();
-    using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
-    const int64_t age = std::chrono::duration_cast<std::chrono::milliseconds>(t0 - u->start).count();
-    const int64_t limit = baseMs + std::min<int64_t>(age, int64_t(baseMs) * 3);
-    const int64_t cap = int64_t(baseMs) * 10;
-    int pause = 1;
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        pause = std::min(pause * 2, 10);
-        if (f.tryLock(byte)) {
-            releaseByte(u->journal, kWaitByte);
-            return true;
-        }
-        const int64_t waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
-        if (waited < baseMs) continue;
-        bool giveUp = waited >= cap;
-        if (!giveUp) {
-            std::vector<UnitOrder> others;
-            deadJournals(folder, &others);
-            bool older = false, younger = false;
-            for (const UnitOrder& o : others) {
-                if (o == me) continue;
-                (o < me ? older : younger) = true;
-            }
-            giveUp = older || (waited >= limit && !younger);
-        }
-        if (!giveUp) continue;
-        // A unit seen no longer waiting freed its rows before: one last try
-        // after the look, so that of two crossed units one always goes on.
-        if (f.tryLock(byte)) {
-            releaseByte(u->journal, kWaitByte);
-            return true;
-        }
-        return false;
-    }
+    return waitInUnit(
+        u, absolute(f.path()), byte, [&] { return f.tryLock(byte); }, baseMs);
 }
 
 }  // namespace detail
 
 // -------------------------------------------------------------------------
 
-UnitOfWork::UnitOfWork(const QString& folder) : d(std::make_unique<Impl>()) {
+void UnitOfWork::Impl::takeGuard(Guard& g, int64_t byte, os::Lock kind) {
+    const auto take = [&] { return g.file.tryLock(byte, kind); };
+    if (!take() && !detail::waitInUnit(this, g.path, byte, take, detail::lockWaitNow()))
+        throw LockRefused(g.path, 0);
+}
+
+void UnitOfWork::Impl::takeGuards(const QString& changes) {
+    const bool exclusive = !changes.isEmpty();
+    QStringList paths = exclusive ? QStringList{changes} : g_guarded ? g_guarded(folder) : QStringList();
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName().toUpper() < QFileInfo(b).fileName().toUpper();
+    });
+    for (const QString& p : paths) {
+        Guard g{absolute(p), os::File::openQuietly(p, os::Open::ReadWrite)};
+        if (!g.file.isOpen() && !exclusive && errno != ENOENT)
+            g.file = os::File::openQuietly(p, os::Open::Read);
+        if (!g.file.isOpen()) {
+            // A guarded table not made yet guards nothing; the one a change
+            // is about must be there.
+            if (exclusive || errno != ENOENT) throw os::errorFor(errno, p, QStringLiteral("open"));
+            continue;
+        }
+        detail::tellLockObserver(g.path, 0);
+        if (exclusive) {
+            // Shown from the start: the units that wait at its gate wait for
+            // a unit under way.
+            createJournal(g.path);
+            takeGuard(g, DbfFile::kGuardGateByte, os::Lock::Exclusive);
+            holds(g.path, DbfFile::kGuardGateByte);
+            takeGuard(g, DbfFile::kGuardByte, os::Lock::Exclusive);
+        } else {
+            takeGuard(g, DbfFile::kGuardGateByte, os::Lock::Shared);
+            takeGuard(g, DbfFile::kGuardByte, os::Lock::Shared);
+            g.file.unlock(DbfFile::kGuardGateByte);
+        }
+        holds(g.path, DbfFile::kGuardByte);
+        guards.push_back(std::move(g));
+    }
+    if (!guards.empty())
+        detail::recoverAfterLock(guards.front().path, QFileInfo(guards.front().path).absolutePath());
+}
+
+UnitOfWork::UnitOfWork(const QString& folder) : UnitOfWork(folder, QString()) {}
+
+UnitOfWork::UnitOfWork(const QString& folder, const QString& changes) : d(std::make_unique<Impl>()) {
     d->folder = folder;
     while (d->folder.size() > 1 && d->folder.endsWith(QLatin1Char('/'))) d->folder.chop(1);
-    if (!g_current) {
-        g_current = this;
-        d->outer = true;
+    if (g_current) {
+        // The outer unit holds its guards shared: this one could never have
+        // the guard it changes.
+        if (!changes.isEmpty())
+            throw Error(Error::Kind::Usage, changes,
+                        QStringLiteral("a unit that changes a guard joins none"));
+        return;
+    }
+    g_current = this;
+    d->outer = true;
+    try {
+        d->takeGuards(changes);
+    } catch (...) {
+        rollback();
+        g_current = nullptr;
+        throw;
     }
 }
 
@@ -1192,6 +1388,25 @@ void UnitOfWork::lock(Table& t) {
 void UnitOfWork::append(Table& t) {
     if (!d->open) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("unit of work already ended"));
     lockOrRollBack(t, 0, [&] { return t.append(); });
+}
+
+void UnitOfWork::lockInOrder(Table& t, QList<int> recnos) {
+    std::sort(recnos.begin(), recnos.end());
+    recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+    for (const int r : recnos) {
+        t.goTo(r);
+        lock(t);
+    }
+}
+
+bool UnitOfWork::holdsGuard(const QString& path) const {
+    const UnitOfWork::Impl& u = outerOf(d.get());
+    const QString p = absolute(path);
+    return std::any_of(u.guards.begin(), u.guards.end(), [&](const Impl::Guard& g) { return g.path == p; });
+}
+
+void UnitOfWork::setGuardedTables(std::function<QStringList(const QString&)> guarded) {
+    g_guarded = std::move(guarded);
 }
 
 void UnitOfWork::commit() {
@@ -1264,7 +1479,7 @@ QStringList UnitOfWork::journalsIn(const QString& folder, Journals which) {
             continue;
         }
         if (heldElsewhere(fd, kOwnerByte)) {
-            found << j;
+            if (which != Journals::Waiting || heldElsewhere(fd, kWaitByte)) found << j;
             continue;
         }
         if (!unfinished) continue;

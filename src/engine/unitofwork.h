@@ -25,11 +25,25 @@
 // appended row's number: a disk full, a write error), roll the whole unit
 // back before the error is thrown, so the rows it held are free at once and
 // a later commit throws instead of writing the unit without that row or
-// with a change its journal cannot undo. A unit
-// that already holds rows waits longer the older it is: of two units waiting
-// on each other the younger gives up first and the older goes on.
+// with a change its journal cannot undo.
+//
+// A unit waits for a lock another unit holds for as long as that unit, or
+// the chain of units it waits for in turn, is under way (up to ten times the
+// lock wait): each unit shows on its journal's locks which locks it holds
+// and which it waits for. Only units that wait on each other in a cycle give
+// up, the youngest of the cycle, so the others go on. A lock held outside
+// any unit (or by a unit that shows none) is waited for the lock wait.
+//
+// Guards: a layer above may name tables whose whole-table guard every unit
+// takes shared from its start to its end, before it reads a row
+// (setGuardedTables); a unit that changes what a guard stands for takes that
+// guard exclusively instead, and no other. It waits for the units under way
+// to end, and units that start meanwhile wait for it. The data layer guards
+// its registers: a code changed or a record deleted while a unit reads and
+// writes that register's codes is never half seen.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -89,8 +103,14 @@ public:
 
 class UnitOfWork {
 public:
-    // The journal file is written in `folder` (the data folder).
+    // The journal file is written in `folder` (the data folder). An
+    // outermost unit takes the guards of `folder`'s guarded tables shared
+    // (throws LockRefused, naming the table with row 0, or the error that
+    // stopped it).
     explicit UnitOfWork(const QString& folder);
+    // A unit that changes what the guard of table `changes` stands for: it
+    // takes that guard exclusively and no other. Never joins another unit.
+    UnitOfWork(const QString& folder, const QString& changes);
     ~UnitOfWork();  // rolls back unless committed
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
@@ -101,6 +121,12 @@ public:
     void lock(Table& t);
     // Appends a blank row to `t`, positioned and locked. Throws as lock().
     void append(Table& t);
+    // Locks rows `recnos` of `t` (each once) in record order, as lock()
+    // does: units that take several rows of one table take them in this one
+    // order, so that no two cross. Leaves `t` at the last of them.
+    void lockInOrder(Table& t, QList<int> recnos);
+    // Whether the unit (the outermost) holds the guard of the table at `path`.
+    bool holdsGuard(const QString& path) const;
 
     void commit();    // makes every change of the unit durable and drops the journal
     void rollback();  // puts everything back; the unit is closed afterwards
@@ -136,8 +162,13 @@ public:
     // cannot open is not counted in progress, and counted unfinished:
     // opening its tables says what stands in the way. Throws
     // FolderUnreadable when the folder cannot be listed.
-    enum class Journals { InProgress, Unfinished, All };
+    // Waiting: those of units under way now waiting for a lock.
+    enum class Journals { InProgress, Unfinished, All, Waiting };
     static QStringList journalsIn(const QString& folder, Journals which);
+
+    // The guarded tables of a folder (paths), asked as each outermost unit
+    // opens there; an empty function: none.
+    static void setGuardedTables(std::function<QStringList(const QString& folder)> guarded);
 
     struct Impl;
 

@@ -56,15 +56,15 @@ double FILTRO_FLU(const FiltroFLU& f);
 using ModoFLU = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Excluir>;
 void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid = nullptr);
 // The save of the entry dialog: "Incluir" appends the row typed, "Excluir"
-// removes row `recno` (asking first when a document wrote it). Shows its
-// messages; true when written.
+// removes row `recno`, the one its dialog showed (`lida`; semTela for
+// "Incluir"). Shows its messages; true when written.
 struct ValoresFLU {
     QDate data;
     double valor = 0;
     QString doc, dc, refer;
     int recno = 0;
 };
-bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v);
+bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v, DaTela<const LinhaLida> lida);
 
 // Banks and accounts
 void MANUT_BAN();

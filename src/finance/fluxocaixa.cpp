@@ -3,6 +3,7 @@
 #include "base/pictures.h"
 #include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -43,7 +44,7 @@ double FILTRO_FLU(const FiltroFLU& f) {
     return saldo;
 }
 
-bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v) {
+bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v, DaTela<const LinhaLida> lida) {
     if (modo == reg::Modo::Excluir) {
         std::unique_ptr<engine::Table> f = ABRE_AVULSA(QStringLiteral("FLU"));
         engine::setNetErr(false);
@@ -53,7 +54,7 @@ bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v) {
             f->goTo(v.recno);
             if (!f->eof()) doc = f->str("FLU_Doc");
         }
-        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::excluiCaixa(l, v.recno); }))) return false;
+        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::excluiCaixa(l, v.recno, lida); }))) return false;
         reg::LOG(QStringLiteral("Exclusão de lançamento de caixa:") + doc);
         return true;
     }
@@ -74,9 +75,11 @@ void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid) {
     const bool excluir = modo == reg::Modo::Excluir;
     engine::Table& t = flu();
     int recno = 0;
+    LinhaLida lida;  // the row the deletion dialog shows
     if (excluir) {
         if (!grid || grid->rowCount() == 0 || t.eof()) return;  // nothing to delete
         recno = t.recNo();
+        lida = LinhaLida(t);
     }
     static constexpr reg::TituloModo<ModoFLU> titulos[] = {{"Incluir", u"Incluir Lançamento de Caixa"},
                                                            {"Excluir", u"Exclusão de Lançamento de Caixa"}};
@@ -104,7 +107,7 @@ void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid) {
                          .doc = dd.text("FLU_Doc"),
                          .dc = dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C"),
                          .refer = dd.text("FLU_Refer")};
-            if (!GRAVA_FLU("Incluir", v)) {
+            if (!GRAVA_FLU("Incluir", v, semTela)) {
                 if (v.valor <= 0) dd.setFocusNow("FLU_Valor");
                 return;
             }
@@ -112,10 +115,10 @@ void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid) {
             dd.setFocusNow("FLU_Data");
         });
     } else {
-        d.button("Excluir", "Excluir").action([recno](kit::Dialog& dd) {
+        d.button("Excluir", "Excluir").action([recno, &lida](kit::Dialog& dd) {
             ValoresFLU v;
             v.recno = recno;
-            if (GRAVA_FLU("Excluir", v)) dd.close(1);
+            if (GRAVA_FLU("Excluir", v, lida)) dd.close(1);
         });
     }
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });

@@ -143,7 +143,7 @@ bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, DaTela<LinhaLida> lida,
         fin::alteraChequeEmitido(
             l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; },
             modo == reg::Modo::Baixar);
-        if (modo == reg::Modo::Baixar) fin::baixaChequeEmitido(l, c.id, dataBaixa);
+        if (modo == reg::Modo::Baixar) fin::baixaChequeEmitido(l, c.id, dataBaixa, lida);
         log = modo == reg::Modo::Baixar ? QStringLiteral("Baixa de cheque emitido:")
                                         : QStringLiteral("Alteração de cheque emitido:");
     });
@@ -414,14 +414,10 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
     const QStringList campos = {"CEE_Banco", "CEE_Agen", "CEE_CC", "CEE_NUM", "CEE_OBS", "CEE_DOC"};
     d.field("CEE_Codigo", "Código").width(10).value(codigo).enabled(false);
     d.field("CEE_Data", "Data Lançamento", kit::FieldKind::Date).value(cee.date("CEE_Data"));
-    d.field("CEE_CodFor", "Cód.Fornecedor").width(6).value(cee.str("CEE_CodFor")).valid([](kit::Dialog& dd) {
+    d.field("CEE_CodFor", "Cód.Fornecedor").width(6).valid([](kit::Dialog& dd) {
         return PEGA_NOMEFOR(dd, "CEE_CodFor", "_NOMEFOR");
     });
-    d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly)
-        .name("Nome do Fornecedor")
-        .width(50)
-        .sameRow()
-        .value(RETORNA_RAZAOFOR(cee.str("CEE_CodFor")).trimmed());
+    d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly).name("Nome do Fornecedor").width(50).sameRow();
     d.field("CEE_BOMP", "Bom Para", kit::FieldKind::Date).value(cee.date("CEE_BOMP"));
     d.field("CEE_Valor", "Valor", kit::FieldKind::Number)
         .picture("@E 999,999,999.99")
@@ -473,6 +469,7 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
+        mostraCadastro(dd, "CEE_CodFor", "_NOMEFOR", "FOR", cee.str("CEE_CodFor"));
         const bool edita = modo == reg::Modo::Alterar;
         for (const QString& c : campos + QStringList{"CEE_Data", "CEE_CodFor", "CEE_BOMP", "CEE_Valor"})
             dd.setEnabled(c, edita);

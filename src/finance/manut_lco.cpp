@@ -413,8 +413,7 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
             return;
         }
         dd.setValue("PVE_Codigo", pve.str("PVE_Codigo"));
-        dd.setValue("PVE_CodVen", pve.str("PVE_CodVen"));
-        dd.setValue("_NOMEVEN", RETORNA_NOMEVEN(pve.str("PVE_CodVen")).trimmed());
+        mostraCadastro(dd, "PVE_CodVen", "_NOMEVEN", "VEN", pve.str("PVE_CodVen"));
         dd.setValue("PVE_Data", pve.date("PVE_Data"));
         dd.setValue("PVE_Refer", pve.str("PVE_Refer"));
         dd.setValue("PVE_Valor", pve.num("PVE_Valor"));

@@ -270,11 +270,11 @@ void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, DaTela<LinhaLida> lid
     t.commit();
 }
 
-void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
+void baixaChequeEmitido(Livro& l, double id, const QDate& data, DaTela<const LinhaLida> lida) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaAchado(l, t, achaId(t, id),
-                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."), semTela);
+                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."), lida);
     exigeAberto(t, QStringLiteral("CEM"),
                 QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();

@@ -280,13 +280,15 @@ int lancaCaixa(Livro& l, const LinhaFluxo& x, bool zeroAceito) {
     return t.recNo();
 }
 
-void excluiCaixa(Livro& l, int recno) {
+void excluiCaixa(Livro& l, int recno, DaTela<const LinhaLida> lida) {
     const QString naoAchou =
         QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("FLU"));
     t.goTo(recno);
-    // The record number is the whole reading: deleted since is its one other answer.
-    travaRegistro(l, t, !t.eof(), semTela, naoAchou);
+    // A cash row has no code: its record number names it, and deleted since
+    // is the one other answer (no row takes a deleted one's place while the
+    // screen keeps the table open).
+    travaRegistro(l, t, !t.eof(), lida, naoAchou);
     t.deleteRow();
 }
 

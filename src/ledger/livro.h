@@ -102,18 +102,18 @@ bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, co
 QString situacaoEmOutraEstacao(const QString& deste, const QString& agora);
 
 // The register record a save writes the code of (`lido`: what a screen's
-// code field found), locked in the unit before the save's own rows: a code
-// change of that record ("Alterar Código", which keeps the record locked
-// while it rewrites the rows that refer to it) waits for the save, or the
-// save for it, so no row of the save is left under a code its record has
-// left. It must still be the record shown: deleted meanwhile (another
+// code field found), checked in the unit before the save's own rows
+// (::travaCadastro, common/trava_cadastro.h): the unit holds the register's
+// guard from its start, so a code change of that record ("Alterar Código")
+// or its deletion, which take the guard exclusively, ended before the unit
+// or waits for it, and no row of the save is left under a code its record
+// has left. It must still be the record shown: deleted meanwhile (another
 // perhaps registered under its code) refuses the save in words, nothing
 // written. Its code as stored now comes back, the one to write: a code
-// changed meanwhile still names that record. Blank: nothing locked, blank
-// comes back. Without a screen (`semTela`) the record that holds the code,
-// when one does, is locked and its code comes back; else the code as given.
-// `t`: the handle to lock through when the unit locks the same row again
-// elsewhere (the stock layer's products); else the ledger's own.
+// changed meanwhile still names that record. Blank: blank comes back.
+// Without a screen (`semTela`) the code of the record that holds it, when
+// one does; else the code as given. `t`: the handle to read through, left on
+// the record (the stock layer's products); else the ledger's own.
 QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t = nullptr);
 
 // The words of a save refused because another station changed, while this
@@ -229,9 +229,10 @@ LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate&
 // its cancellation, which move no money; a negative value is still refused.
 int lancaCaixa(Livro& l, const LinhaFluxo& linha, bool zeroAceito = false);
 // Removes one cash-book row by record number (cash-book screen: the row
-// its grid showed; the table stays open there, so the number is steady). A
-// row deleted meanwhile is refused, checked under the row's lock.
-void excluiCaixa(Livro& l, int recno);
+// its deletion dialog showed, `lida`; the table stays open there, so the
+// number is steady). A row deleted meanwhile, or not the record read, is
+// refused, checked under the row's lock.
+void excluiCaixa(Livro& l, int recno, DaTela<const LinhaLida> lida);
 // The cash book's balance before `de` on the table `flu` (FLU00): credits
 // less debits of the rows dated before it, blank dates included; only the
 // kinds asked for count. Leaves `flu` in order 6 without a scope.
@@ -329,8 +330,9 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
 void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, DaTela<LinhaLida> lida,
                          const std::function<QString(const QString& campo)>& nome = {}, bool baixa = false);
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
-// it was. Refused (Recusa) when the account is missing.
-void baixaChequeEmitido(Livro& l, double id, const QDate& data);
+// it was. Refused (Recusa) when the account is missing. `lida`: the
+// dialog's reading; another record under the id is refused as not found.
+void baixaChequeEmitido(Livro& l, double id, const QDate& data, DaTela<const LinhaLida> lida);
 void voltouChequeEmitido(Livro& l, double id, DaTela<const LinhaLida> lida);
 // "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
 // collected first), then sets "C" or deletes the row. Recusa "Cheque emitido

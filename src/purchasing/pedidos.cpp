@@ -53,6 +53,15 @@ QList<Item> itensDe(engine::Table& ipc, const QString& codigo) {
     return r;
 }
 
+// The products of the items that move stock, locked before any moves, in
+// the one order every unit takes products in.
+void travaProdutos(estq::Estoque& est, const QList<Item>& itens) {
+    QStringList produtos;
+    for (const Item& it : itens)
+        if (it.quant > 0) produtos << it.produto;
+    est.travaEmOrdem(produtos);
+}
+
 double somaItens(const QList<Item>& itens) {
     double s = 0;
     for (const Item& i : itens) s += i.quant * i.valor;
@@ -121,7 +130,9 @@ void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relat
     ent.gravaFornecedor = true;
     ent.fornecedor = vazio(codFor) ? QString() : codFor;
     ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
-    for (const Item& it : itensDe(l.tab(QStringLiteral("IPC")), codigo)) {
+    const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
+    travaProdutos(est, itens);
+    for (const Item& it : itens) {
         if (!(it.quant > 0)) continue;
         const double v = valorItem(it.quant * it.valor, d, a);
         estq::Movimento m{.produto = it.produto,
@@ -685,6 +696,7 @@ void Cancelamento::estoque() {
     estq::Estoque est(l);
     estq::Entrada ent;
     ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
+    travaProdutos(est, itens);
     for (const Item& it : itens) {
         if (!(it.quant > 0)) continue;
         const double v = valorItem(it.quant * it.valor, d, a);

@@ -2,6 +2,7 @@
 // change, and the product lookup that F12 opens as a query.
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <tuple>
 
 #include "base/pictures.h"
@@ -350,7 +351,10 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     }
     // One unit of work: every product of the run changes or none does. A
     // row held elsewhere is waited for as any save waits; one that stays
-    // held undoes the products already changed.
+    // held undoes the products already changed. Locked in record order, the
+    // order every unit takes products in, so it never crosses a sale.
+    std::sort(novos.begin(), novos.end(),
+              [](const Novo& a, const Novo& b) { return a.registro < b.registro; });
     QString recusa;  // said once the unit has let every row go
     int n = 0;
     {

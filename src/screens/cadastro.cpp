@@ -195,6 +195,11 @@ bool travaCadastros(const Descricao& d, engine::UnitOfWork& u, Valores& v,
 void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg) {
     for (const Campo& c : d.campos)
         if (dlg.has(c.id) && v.contains(c.id)) dlg.setValue(c.id, v.value(c.id));
+    // A code shown from the row keeps the record it stands for, as the
+    // field's check keeps the one it finds.
+    for (const auto& [campo, alias] : d.cadastros)
+        if (dlg.has(campo) && v.contains(campo))
+            guardaCadastro(dlg, campo, cadastroGravado(alias, v.value(campo).toString()));
 }
 
 QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v) {
@@ -634,6 +639,20 @@ Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
+    // A register whose codes saves write holds its guard exclusively for the
+    // whole deletion: the saves under way, which may be writing this
+    // record's code, end first (and what they wrote is among the references
+    // read), and those that start wait, so none writes the code of a record
+    // gone (travaCadastro).
+    std::optional<engine::UnitOfWork> unidade;
+    if (tipoCadastro(d.alias)) {
+        try {
+            unidade.emplace(CAMINHO_DADOS(), t.path());
+        } catch (const engine::LockRefused&) {
+            mostra(d.naoExcluiu);
+            return r;
+        }
+    }
     const QVariant code = codigoDe(d, v);
     bool verificado = true;
     const QString msg = vinculoDe(d, code.toString(), &verificado);
@@ -661,10 +680,10 @@ Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
         mostra(sumiu(d.naoExcluiu, true));
         return r;
     }
-    // Read again under the lock: a save that writes this record's code
-    // locks the record first (fin::travaCadastro), so what one wrote while
-    // the references were read is on file now, and none writes until the
-    // deletion is done.
+    // Read again under the lock: a save that writes a register's code holds
+    // the register's guard, so what one wrote while the references were read
+    // is on file now, and none writes until the deletion is done (a register
+    // without a guard: whatever was written by now).
     if (const QString agora = vinculoDe(d, code.toString(), &verificado); !agora.isEmpty() || !verificado) {
         trava.solta();
         if (verificado)
@@ -683,6 +702,7 @@ Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
     }
     t.deleteRow();
     t.commit();
+    if (unidade) unidade->commit();
     trava.solta();
     LOG(d.logExcl + textoLog(d, v, code.toString()));
     mostra(d.excluido);

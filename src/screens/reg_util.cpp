@@ -124,7 +124,10 @@ bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const Q
     // Said once the unit has let every row go.
     QString recusa, titulo = INFO();
     try {
-        engine::UnitOfWork unidade(CAMINHO_DADOS());
+        // The register's guard, exclusively: the units under way, which may
+        // have read the old code, end first, and those that start wait for
+        // the new one, so none reads the change half written.
+        engine::UnitOfWork unidade(CAMINHO_DADOS(), mestre.path());
         const engine::Table::CodeLock codigo = mestre.lockNextCode();
         mestre.setOrder(1);
         if (mestre.seek(novo)) {

@@ -82,9 +82,11 @@ struct TextosTroca {
 // Moves the record of the register in the work area `aliasMestre` found by
 // `velho` in order 1 to the code `novo`, together with every row of the
 // catalogue's references to its code that follow a code change
-// (data/referencias.h). One unit of work, under the next-code lock so that
-// no new record takes `novo` meanwhile: a refused lock, a write error or a
-// killed process leaves every row with `velho` or every row with `novo`.
+// (data/referencias.h). One unit of work, holding the register's guard
+// exclusively (every unit of the folder waits for it, and it for those
+// under way) and the next-code lock so that no new record takes `novo`
+// meanwhile: a refused lock, a write error or a killed process leaves every
+// row with `velho` or every row with `novo`.
 // The record is the one the screen showed (`lida`; none: the one `velho`
 // finds now), checked under its lock: deleted meanwhile, its code changed,
 // or another record registered under `velho` is refused as not found.

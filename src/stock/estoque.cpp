@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
+#include "data/linha_lida.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "ledger/livro.h"
@@ -127,6 +128,13 @@ Estoque::Estoque(fin::Livro& livro) : d(std::make_unique<Impl>(livro)) {}
 Estoque::~Estoque() = default;
 
 engine::Table& Estoque::produtos() { return *d->pro; }
+
+void Estoque::travaEmOrdem(const QStringList& produtos) {
+    QList<int> registros;
+    for (const QString& p : produtos)
+        if (d->achaProduto(p)) registros << d->pro->recNo();
+    d->uow.lockInOrder(*d->pro, registros);
+}
 
 Efeito Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada) {
     Efeito r;
@@ -258,7 +266,7 @@ Origem ORIGEM_MOVIMENTO(int registro) {
     return origemNaTabela(*mmc, registro);
 }
 
-Reversao Estoque::reverte(int registro) {
+Reversao Estoque::reverte(int registro, DaTela<const LinhaLida> lida) {
     Reversao rv;
     engine::Table& mmc = *d->mmc;
     engine::Table& pro = *d->pro;
@@ -267,7 +275,7 @@ Reversao Estoque::reverte(int registro) {
     // Judged as locked: a reversal at another station meanwhile left the
     // row deleted, and a movement is never reverted twice.
     d->uow.lock(mmc);
-    if (mmc.deleted()) return rv;
+    if (mmc.deleted() || (lida && !lida->mesmoRegistro(mmc))) return rv;
     rv.origem = origemDe(registro);
     mmc.goTo(registro);
     Movimento& m = rv.movimento;

@@ -17,8 +17,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
+
+#include "data/da_tela.h"
+
+class LinhaLida;
 
 namespace engine {
 class Table;
@@ -134,6 +139,14 @@ public:
     Estoque(const Estoque&) = delete;
     Estoque& operator=(const Estoque&) = delete;
 
+    // Locks the products of `produtos` (codes as typed or stored; those not
+    // on file are passed over) in the one order every unit takes products
+    // in, their record order, before the operation moves any: units that
+    // move several products (finalisations, receipts, cancellations) never
+    // cross, each waits for the other's short unit. The moves then find
+    // them locked.
+    void travaEmOrdem(const QStringList& produtos);
+
     // Appends the journal row and changes PRO_Quant by the operation, in one
     // step under the product's lock; with `entrada`, also the product's cost,
     // margin, price and last purchase.
@@ -149,8 +162,9 @@ public:
     // stored price) and removes the row. Rows of a document still in force
     // are refused (that document's cancellation reverts them); those of a
     // cancelled one revert like manual rows. A missing product changes
-    // nothing.
-    Reversao reverte(int registro);
+    // nothing. `lida`: the row as the screen showed it; under the row's lock
+    // it must still be that record (reverted meanwhile: SemMovimento).
+    Reversao reverte(int registro, DaTela<const LinhaLida> lida);
 
     // Code change of a sale ("V") or service order ("O"): every row found by
     // origin + old code takes the new code. Returns the rows rewritten.

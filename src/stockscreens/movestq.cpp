@@ -211,9 +211,10 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
     return true;
 }
 
-// The product of the movement locked first, as the dialog found it
-// (fin::travaCadastro: deleted meanwhile, refused in words; its code changed,
-// the code the movement goes under comes back). With the dialog's reading of
+// The product of the movement, as the dialog found it (fin::travaCadastro:
+// deleted meanwhile, refused in words; its code changed, the code the
+// movement goes under comes back), locked first: its stock moves, and its
+// state is judged and its price written under that lock. With the dialog's reading of
 // its row: the product is still the one read and still active, as when the
 // dialog took it (`naoAchou`, "Produto Inativo !" otherwise); for an entry
 // that sets the sale price, the price shown is written only when the user
@@ -222,6 +223,7 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
 QString confereProduto(fin::Livro& l, engine::Table& pro, const DadosMovimento& v, DaTela<LinhaLida> lida,
                        const QString& naoAchou, bool comPreco, double* preco = nullptr) {
     const QString codigo = fin::travaCadastro(l, v.produto, &pro);
+    if (!pro.eof() && pro.str(u"PRO_Codigo"_s) == codigo) l.trava(pro);
     if (preco) *preco = v.precoVenda;
     if (!lida || lida->vazia()) return codigo;
     if (pro.eof() || pro.str(u"PRO_Codigo"_s) != codigo || lida->outroRegistro(pro))
@@ -490,7 +492,7 @@ int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto) {
     return mmc.keyCount();
 }
 
-bool EXCLUIR_MOVESTQ(int registro) {
+bool EXCLUIR_MOVESTQ(int registro, DaTela<const LinhaLida> lida) {
     if (registro <= 0) {
         kit::MsgInfo(
             u"Nada para Excluir, utilize o Filtro para selecionar o período e/ou produto que deseja "
@@ -513,7 +515,7 @@ bool EXCLUIR_MOVESTQ(int registro) {
     estq::Reversao rv;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         estq::Estoque estoque(l);
-        rv = estoque.reverte(registro);
+        rv = estoque.reverte(registro, lida);
         switch (rv.estado) {
             case estq::Reversao::SemMovimento:
                 throw fin::Recusa(
@@ -612,7 +614,8 @@ void MANUT_MOVESTQ() {
         kit::Browse& g = d.browse(u"GRID"_s);
         engine::Table& t = g.table();
         const int registro = g.rowCount() > 0 && !t.eof() ? t.recNo() : 0;
-        if (EXCLUIR_MOVESTQ(registro)) filtra(d);
+        const LinhaLida mostrada = registro > 0 ? LinhaLida(t) : LinhaLida();
+        if (EXCLUIR_MOVESTQ(registro, mostrada)) filtra(d);
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
         d.close(0);

@@ -52,9 +52,9 @@ bool VERIFICA_QUANTSAIDA(double quantidade, double estoque);
 // Journal maintenance: the rows of MMC00 (work area "MMC") for the period,
 // of one product when `produto` is not blank; returns the rows listed.
 int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto);
-// "Excluir e Reverter": deletes and reverts the journal row at `registro`
-// after the user confirms.
-bool EXCLUIR_MOVESTQ(int registro);
+// "Excluir e Reverter": deletes and reverts the journal row at `registro`,
+// the one the grid showed (`lida`), after the user confirms.
+bool EXCLUIR_MOVESTQ(int registro, DaTela<const LinhaLida> lida);
 
 // The last entries of the product in the caller's fields.
 void UENTRADAS(kit::Dialog& d, const QString& campoCodigo, const QString& campoDescricao);

@@ -7,6 +7,7 @@
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
 #include "commonscreens/validacoes.h"
+#include "engine/error.h"
 #include "kit/dialog.h"
 #include "support/pasta.h"
 
@@ -434,6 +435,56 @@ TEST_F(Campos, FinancialSituationWindow) {
     EXPECT_DOUBLE_EQ(d->num("TOTALD"), 0);
     EXPECT_EQ(texto("FANTA"), "");
     EXPECT_EQ(d->focused(), "COD");
+}
+
+// The record a save writes is the one the code field keeps (its check's, or
+// mostraCadastro's for a stored code). A field the dialog lacks (its name
+// misspelt in the save) or a code shown without its record kept is the
+// screen's fault: thrown, never taken for "no screen", which would write
+// whatever record holds the code at the save.
+TEST_F(Campos, TheRecordASaveWritesIsTheOneItsFieldKeeps) {
+    linha("CLI", {{"CLI_Codigo", "000012"}, {"CLI_Nome", "ANA"}, {"CLI_AI", "A"}});
+    linha("CLI", {{"CLI_Codigo", "000013"}, {"CLI_Nome", "BETO"}, {"CLI_AI", "A"}});
+    CLOSE_ALL();
+    const auto checado = [&](const char* codigo) {
+        d->setValue("COD", codigo);
+        EXPECT_TRUE(PEGA_NOMECLI(*d, "COD", "NOME"));
+    };
+    struct {
+        const char* name;
+        std::function<void()> tela;
+        const char* campo;
+        const char* alias;
+        QString codigo;  // the record's; "-": thrown
+        int registro;
+    } cases[] = {
+        {"found by the check", [&] { checado("12"); }, "COD", "CLI", "000012", 1},
+        {"shown from a stored row", [&] { mostraCadastro(*d, "COD", "NOME", "CLI", "000013"); }, "COD", "CLI",
+         "000013", 2},
+        {"left blank", [&] { d->setValue("COD", ""); }, "COD", "CLI", "", 0},
+        {"the field's name misspelt", [&] { checado("12"); }, "CODIGO", "CLI", "-", 0},
+        {"another code put in the field, unchecked",
+         [&] {
+             checado("12");
+             d->setValue("COD", "000013");
+         },
+         "COD", "CLI", "-", 0},
+        {"a code and no record kept", [&] { d->setValue("COD", "000012"); }, "FANTA", "CLI", "-", 0},
+        {"kept of another register", [&] { checado("12"); }, "COD", "FOR", "-", 0},
+    };
+    for (const auto& c : cases) {
+        d->setData("COD", {});
+        d->setValue("FANTA", "000012");
+        c.tela();
+        if (QString(c.codigo) == "-") {
+            EXPECT_THROW(cadastroDoCampo(*d, c.campo, c.alias), engine::Error) << c.name;
+            continue;
+        }
+        const CadastroLido lido = cadastroDoCampo(*d, c.campo, c.alias);
+        EXPECT_EQ(lido.codigo(), c.codigo) << c.name;
+        EXPECT_EQ(lido.registro(), c.registro) << c.name;
+    }
+    mensagens();
 }
 
 }  // namespace

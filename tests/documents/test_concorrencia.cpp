@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
@@ -49,6 +52,53 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
     for (t.goTop(); !t.eof(); t.skip()) codigos.insert(t.str("VB_Codigo"));
     EXPECT_EQ(codigos.size(), 2 * N);
     EXPECT_EQ(linhas("VB", campo("VB_Situ", "F")), 2 * N);
+}
+
+// Two cashiers finalising sales of the same two products, their lines in
+// opposite orders, the stock leaving at the finalisation: the first holds
+// its first product while the second starts; each takes the products in
+// record order, so the second waits behind the first (not holding the other
+// product the first needs) and both go on, neither refused.
+TEST_F(Documentos, FinalizacoesComLinhasEmOrdensOpostasNaoSeCruzam) {
+    const QString a = venda({{"1", 1, 10}, {"2", 1, 50}});
+    const QString b = venda({{"2", 1, 50}, {"1", 1, 10}});
+    CLOSE_ALL();
+    const QString pasta = QDir::currentPath();
+    int segura[2], solta[2];
+    ASSERT_EQ(pipe(segura), 0);
+    ASSERT_EQ(pipe(solta), 0);
+    const auto finaliza = [this](const QString& venda) {
+        engine::Table::setLockWait(2000);
+        Relato rel;
+        return doc::finaliza(P(), venda, pedido("V", 60), rel).ok ? 0 : 1;
+    };
+    const pid_t primeiro = fork();
+    if (primeiro == 0) {
+        // Holds product 1, about to take product 2, until the second waits.
+        engine::Table::setLockObserver([&](const QString& path, int registro) {
+            if (!QFileInfo(path).fileName().startsWith("PRO00", Qt::CaseInsensitive) || registro != 2) return;
+            engine::Table::setLockObserver({});
+            char c = 0;
+            if (write(segura[1], "x", 1) != 1 || read(solta[0], &c, 1) != 1) _exit(5);
+        });
+        _exit(finaliza(a));
+    }
+    char c = 0;
+    ASSERT_EQ(read(segura[0], &c, 1), 1);
+    const pid_t segundo = fork();
+    if (segundo == 0) _exit(finaliza(b));
+    while (engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::Waiting).isEmpty())
+        QThread::msleep(2);
+    ASSERT_EQ(write(solta[1], "x", 1), 1);
+    for (const pid_t p : {primeiro, segundo}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(p, &status, 0), p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a finalisation refused";
+    }
+    for (int fd : {segura[0], segura[1], solta[0], solta[1]}) close(fd);
+    EXPECT_DOUBLE_EQ(estoque("1"), 98);
+    EXPECT_DOUBLE_EQ(estoque("2"), 98);
+    EXPECT_EQ(linhas("VB", campo("VB_Situ", "F")), 2);
 }
 
 // Two workstations adding lines to one open sale, and to one open service

@@ -1462,3 +1462,167 @@ TEST_F(Units, AJournalTakesTheRightsOfItsTablesSoAnotherUserUndoesIt) {
     EXPECT_EQ(rb[1].mid(45, 14).trimmed().toDouble(), 10);
     EXPECT_FALSE(ra[1].contains("na unidade"));
 }
+
+namespace {
+
+// The units of the folder now waiting for a lock.
+int waiting(const QString& folder) {
+    return int(UnitOfWork::journalsIn(folder, UnitOfWork::Journals::Waiting).size());
+}
+
+}  // namespace
+
+// Units queued behind a unit under way, and chains of units each waiting
+// behind the next, the last under way: every one waits its turn and goes
+// on, however long the one under way works (here five times the lock wait,
+// the most the units used to wait), and none is refused. Only a cycle makes
+// one give up (the crossed cases above). Each unit first holds a row of B,
+// all of them started in the order listed (the first the oldest), then each
+// but the one under way asks for its row of A or B.
+TEST_F(Units, UnitsBehindAUnitUnderWayWaitTheirTurn) {
+    constexpr int kEspera = 300;  // the lock wait
+    Table::setLockWait(kEspera);
+    struct Parte {
+        int primeiro;  // row of B held first
+        char tabela;   // then the row asked for: 'A' or 'B'; 0: the unit under way, which holds row 1 of A
+        int linha;
+    };
+    struct Caso {
+        const char* nome;
+        QList<Parte> partes;
+    };
+    const Caso casos[] = {
+        {"queue of four", {{1, 0, 0}, {2, 'A', 1}, {3, 'A', 1}, {4, 'A', 1}, {5, 'A', 1}}},
+        {"queue, the one under way the youngest", {{2, 'A', 1}, {3, 'A', 1}, {4, 'A', 1}, {1, 0, 0}}},
+        // The oldest waits behind the second, which waits behind the third.
+        {"chain, the oldest at its tail", {{1, 'B', 2}, {2, 'A', 1}, {3, 0, 0}}},
+        {"chain of four", {{1, 'B', 2}, {2, 'B', 3}, {3, 'A', 1}, {4, 0, 0}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const double antes = liveRows(a)[1].mid(45, 14).trimmed().toDouble();
+        const int n = int(caso.partes.size());
+        Pipe dentro, vai;
+        std::vector<pid_t> pids;
+        for (int i = 0; i < n; ++i) {
+            const Parte p = caso.partes[i];
+            pids.push_back(spawn([&, p] {
+                UnitOfWork::setDurable(false);
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                try {
+                    UnitOfWork uow(dir.path());
+                    tb->goTo(p.primeiro);
+                    uow.lock(*tb);
+                    tb->setValue("CLI_Valor", tb->num("CLI_Valor") + 1);
+                    tb->commit();
+                    if (p.tabela == 0) {
+                        ta->goTo(1);
+                        uow.lock(*ta);
+                    }
+                    notify(dentro.fd[1]);
+                    await(vai.fd[0]);
+                    if (p.tabela == 0) {
+                        // Under way: works while every other waits.
+                        while (waiting(dir.path()) < n - 1)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5 * kEspera));
+                    } else {
+                        Table& t = p.tabela == 'A' ? *ta : *tb;
+                        t.goTo(p.linha);
+                        uow.lock(t);
+                    }
+                    ta->goTo(1);
+                    if (p.tabela != 'A' && p.tabela != 0) uow.lock(*ta);
+                    ta->setValue("CLI_Valor", ta->num("CLI_Valor") + 1);
+                    ta->commit();
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            }));
+            await(dentro.fd[0]);  // started and holding before the next starts: the order of ages
+        }
+        for (int i = 0; i < n; ++i) notify(vai.fd[1]);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(exitStatus(pids[size_t(i)]), 0) << "unit " << i;
+        EXPECT_EQ(liveRows(a)[1].mid(45, 14).trimmed().toDouble(), antes + n);
+        EXPECT_TRUE(journals(dir.path()).isEmpty());
+    }
+}
+
+// A guard: every unit takes it shared from its start; a unit that changes
+// what it guards takes it exclusively. The change waits for the unit under
+// way, a unit that starts meanwhile waits behind the change (it neither
+// slips in before it nor is refused), and reads what the change wrote. A
+// change killed while it holds the guard lets the others on, its rows put
+// back before they read them.
+TEST_F(Units, AGuardedChangeWaitsForUnitsUnderWayAndUnitsThatStartWaitForIt) {
+    Table::setLockWait(2000);
+    const QString pasta = dir.path();
+    UnitOfWork::setGuardedTables([&](const QString& f) {
+        return QFileInfo(f).absoluteFilePath() == QFileInfo(pasta).absoluteFilePath() ? QStringList{a}
+                                                                                      : QStringList{};
+    });
+    const auto nome = [&] {
+        auto t = Table::open(a, OpenMode::Shared);
+        t->goTo(1);
+        return t->str("CLI_Nome").trimmed();
+    };
+    // Row 1 of A renamed under the guard, exclusively; `morre`: the process
+    // waits to be killed before its commit.
+    const auto muda = [&](const QString& para, Pipe& feito, bool morre) {
+        return spawn([&, para, morre] {
+            auto ta = Table::open(a, OpenMode::Shared);
+            UnitOfWork uow(pasta, a);
+            ta->goTo(1);
+            uow.lock(*ta);
+            ta->setValue("CLI_Nome", para);
+            ta->commit();
+            notify(feito.fd[1]);
+            if (morre) pause();
+            uow.commit();
+            return 0;
+        });
+    };
+    {
+        Pipe dentro, vai, feito;
+        const pid_t sobMuda = spawn([&] {
+            auto tb = Table::open(b, OpenMode::Shared);
+            UnitOfWork uow(pasta);
+            tb->goTo(1);
+            uow.lock(*tb);  // a unit under way that shows what it holds
+            notify(dentro.fd[1]);
+            await(vai.fd[0]);
+            uow.commit();
+            return 0;
+        });
+        await(dentro.fd[0]);
+        const pid_t mudanca = muda("mudado", feito, false);
+        while (waiting(pasta) < 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const pid_t depois = spawn([&] {
+            UnitOfWork uow(pasta);  // waits at the gate until the change is done
+            return nome() == "mudado" ? 0 : 3;
+        });
+        while (waiting(pasta) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        notify(vai.fd[1]);
+        EXPECT_EQ(exitStatus(sobMuda), 0);
+        EXPECT_EQ(exitStatus(mudanca), 0);
+        EXPECT_EQ(exitStatus(depois), 0) << "the unit started during the change did not read it whole";
+    }
+    {
+        Pipe feito;
+        const pid_t morta = muda("morto", feito, true);
+        await(feito.fd[0]);
+        const pid_t depois = spawn([&] {
+            UnitOfWork uow(pasta);
+            return nome() == "mudado" ? 0 : 3;
+        });
+        while (waiting(pasta) < 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        killNow(morta);
+        EXPECT_EQ(exitStatus(depois), 0) << "the unit after a killed change waited for ever or read its half";
+    }
+    UnitOfWork::setGuardedTables({});
+    EXPECT_EQ(nome(), "mudado");
+    EXPECT_TRUE(journals(pasta).isEmpty());
+}

@@ -133,7 +133,7 @@ TEST_F(LivroCaixa, ExclusaoDeLinhaPresaDizPorque) {
     engine::Table::setLockWait(50);
     ValoresFLU v;
     v.recno = 1;
-    EXPECT_FALSE(GRAVA_FLU("Excluir", v));
+    EXPECT_FALSE(GRAVA_FLU("Excluir", v, semTela));
     engine::Table::setLockWait(2000);
     ASSERT_FALSE(script->messages().isEmpty());
     EXPECT_EQ(script->messages().last().text,
@@ -151,7 +151,7 @@ TEST_F(LivroCaixa, ValorGrandeDemaisParaOCampoEDitoEmPortugues) {
     v.dc = "C";
     v.refer = "x";
     v.valor = 999999998990200.0;
-    EXPECT_FALSE(GRAVA_FLU("Incluir", v));
+    EXPECT_FALSE(GRAVA_FLU("Incluir", v, semTela));
     EXPECT_EQ(script->messageTexts(),
               QStringList{"O valor é grande demais para o valor do lançamento no caixa e não foi gravado."});
     EXPECT_EQ(linhas("FLU"), 0);

@@ -281,7 +281,7 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     EXPECT_DOUBLE_EQ(c.id, 1);
     EXPECT_EQ(c.codigo, "0000000001");
     EXPECT_DOUBLE_EQ(saldo(1), 200);  // open: no money moved
-    ok(executa([&](Livro& l) { baixaChequeEmitido(l, c.id, D1); }));
+    ok(executa([&](Livro& l) { baixaChequeEmitido(l, c.id, D1, semTela); }));
     EXPECT_DOUBLE_EQ(saldo(1), -300);
     EXPECT_EQ(situ("LCB", 3, "CEM0000000001", "LCB_Histor"), "Cheque número:123,documento:NF9");
     EXPECT_EQ(situ("CEM", 1, 1.0, "CEM_Situ"), "B");
@@ -295,7 +295,7 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     bool trocou = false;
     ok(executa([&](Livro& l) {
         criaChequeEmitido(l, e, &trocou);
-        baixaChequeEmitido(l, e.id, D1);
+        baixaChequeEmitido(l, e.id, D1, semTela);
     }));
     EXPECT_TRUE(trocou);
     EXPECT_EQ(e.codigo, "0000000002");
@@ -311,7 +311,7 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     f.codigo.clear();
     f.idCob = 5;
     ok(executa([&](Livro& l) { criaChequeEmitido(l, f); }));
-    falha(executa([&](Livro& l) { baixaChequeEmitido(l, f.id, D1); }),
+    falha(executa([&](Livro& l) { baixaChequeEmitido(l, f.id, D1, semTela); }),
           "Não foi possível lançar o débito na conta.");
     EXPECT_EQ(situ("CEM", 1, f.id, "CEM_Situ"), "A");
 }

@@ -314,7 +314,8 @@ TEST_F(Compras, CancelarComChequesMantemOCompensado) {
     cem.setOrder(2);
     ASSERT_TRUE(cem.seek("0000000001"));
     const double id = cem.num("CEM_Id");
-    ASSERT_TRUE(fin::executa([&](fin::Livro& l) { fin::baixaChequeEmitido(l, id, QDate(2024, 4, 1)); }).ok);
+    ASSERT_TRUE(
+        fin::executa([&](fin::Livro& l) { fin::baixaChequeEmitido(l, id, QDate(2024, 4, 1), semTela); }).ok);
     Relato canc;
     ASSERT_TRUE(cancela(c, canc, semTela).ok);
     EXPECT_EQ(linhas("CEM", campo("CEM_Situ", "B")), 1);

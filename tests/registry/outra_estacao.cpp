@@ -16,6 +16,7 @@
 #include "data/arquivos.h"
 #include "data/linha_lida.h"
 #include "engine/diskevents.h"
+#include "engine/unitofwork.h"
 #include "kit/browse.h"
 #include "main.h"
 #include "registers/cadastros.h"
@@ -176,9 +177,19 @@ bool outroDiario(const QString& pasta, qint64 pid) {
     return false;
 }
 
+// A unit of work of a process other than `pid` waiting for a lock in `pasta`.
+bool outroEsperando(const QString& pasta, qint64 pid) {
+    const QString meu = QStringLiteral("UOW-%1-").arg(pid);
+    for (const QString& j :
+         engine::UnitOfWork::journalsIn(QDir(pasta).absolutePath(), engine::UnitOfWork::Journals::Waiting))
+        if (!QFileInfo(j).fileName().startsWith(meu)) return true;
+    return false;
+}
+
 }  // namespace
 
-TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo) {
+TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo,
+                           const QString& tabela) {
     const QString pasta = CAMINHO_DADOS();
     const QString segura = QDir(pasta).filePath(QStringLiteral("SEGURA.FLG"));
     solta_ = QDir(pasta).filePath(QStringLiteral("SOLTA.FLG"));
@@ -193,8 +204,16 @@ TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QS
         const qint64 eu = ::getpid();
         engine::setDiskObserver([&](const QString& f, engine::DiskEvent o) {
             const QString nome = QFileInfo(f).fileName();
-            if (segurou || o != engine::DiskEvent::Write ||
-                !nome.startsWith(QStringLiteral("UOW-%1-").arg(eu)) || !nome.endsWith(QStringLiteral(".JNL")))
+            if (segurou || o != engine::DiskEvent::Write) return;
+            if (!tabela.isEmpty()) {
+                // Its commit begins writing that table, the ones before it written.
+                if (QFileInfo(f).completeBaseName().compare(tabela, Qt::CaseInsensitive) != 0) return;
+                segurou = true;
+                QFile(segura).open(QIODevice::WriteOnly);
+                while (!QFile::exists(solta_) && !outroEsperando(pasta, eu)) ::usleep(500);
+                return;
+            }
+            if (!nome.startsWith(QStringLiteral("UOW-%1-").arg(eu)) || !nome.endsWith(QStringLiteral(".JNL")))
                 return;
             // The first row rewritten: its table's rows are listed already.
             segurou = true;

@@ -100,11 +100,16 @@ bool produtoDadoAOutroLa(const QString& codigo);
 // has locked the record, listed the rows of the first table that holds the
 // code and rewritten one of them, and it holds there (in a process of its
 // own) until a unit of work of this station has begun, its journal in the
-// data folder, or `termina()` lets it go. The constructor returns once it
-// holds (or has ended).
+// data folder, or `termina()` lets it go. With `tabela` (a file's base name,
+// "MMC00") it holds later, in its commit, as it begins writing that table:
+// the tables it wrote before stand under the new code (the record first),
+// the others under the old one; until a unit of this station waits for a
+// lock, or `termina()`. The constructor returns once it holds (or has
+// ended).
 class TrocaEmCurso {
 public:
-    TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo);
+    TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo,
+                 const QString& tabela = QString());
     ~TrocaEmCurso();
     TrocaEmCurso(const TrocaEmCurso&) = delete;
     TrocaEmCurso& operator=(const TrocaEmCurso&) = delete;
@@ -129,7 +134,8 @@ using Enquanto = std::function<void()>;
 void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela);
 
 // While it lives, `enquanto` runs once, when a save is about to lock a row of
-// table `arquivo` (its file's name, "AVI00"): after everything the screen and
+// table `arquivo` (its file's name, "AVI00"), or, a register's ("CLI00"), a
+// unit of work is about to take its guard: after everything the screen and
 // the save checked before the lock, before what the lock reads.
 class NaTrava {
 public:

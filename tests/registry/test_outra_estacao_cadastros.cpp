@@ -589,7 +589,7 @@ Salvamento reversao(const Codigos& codigo) {
                 [](const QString& c) {
                     const int registro = entradaDe(c);
                     roteiro().answer(true);
-                    return registro > 0 && EXCLUIR_MOVESTQ(registro);
+                    return registro > 0 && EXCLUIR_MOVESTQ(registro, semTela);
                 },
                 "Essa movimentação de estoque não existe mais, utilize o Filtro novamente.")}};
 }

@@ -1,11 +1,14 @@
-// Saves that write the code of a customer or product their screen looked up
-// (the harness: outra_estacao.h). Between the lookup and the save another
-// station changes the record's code ("Alterar Código"), deletes it and gives
-// its code to another record, or is in the middle of changing its code; the
-// first two also once the save has found the record and is about to lock it. The
-// rows written must name the record the screen showed, under its code as it
-// stands, or the save is refused in words with nothing written: never a row
-// left under a code no record has, nor one under another record's code.
+// Saves that write the code of a customer, product, salesperson or supplier
+// their screen looked up (the harness: outra_estacao.h). Between the lookup
+// and the save another station changes the record's code ("Alterar
+// Código"), deletes it and gives its code to another record, or is in the
+// middle of changing its code; the first two also as the save is about to
+// take the register's guard. The rows written must name the record the
+// screen showed, under its code as it stands, or the save is refused in
+// words with nothing written: never a row left under a code no record has,
+// nor one under another record's code. Then the saves that take a product's
+// code from a row they stored, with a code change in its commit.
+#include <QMap>
 #include <functional>
 
 #include "common/numeros.h"
@@ -18,11 +21,14 @@
 #include "purchasing/compras.h"
 #include "registers/cadastros.h"
 #include "registry/documentos_estacao.h"
+#include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
 #include "service/servicos.h"
+#include "stock/estoque.h"
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -36,7 +42,7 @@ enum class Ato { Troca, DaAOutro, EmCurso, TrocaNaTrava, DaAOutroNaTrava };
 // One save of a looked-up code, driven through its screen.
 struct Consulta {
     const char* nome;
-    QString cadastro;  // the register looked up: "CLI" or "PRO"
+    QString cadastro;  // the register looked up: "CLI", "PRO", "VEN" or "FOR"
     // The table and field the save writes the code into.
     QString tabela, campo;
     // What stands before the case (a document to add a line to); gives what
@@ -59,6 +65,28 @@ int quantos(const QString& alias, const QString& campo, const QString& valor) {
     return n;
 }
 
+// What the cases need of each register: how its codes and names read, and
+// the name another record registered under a deleted one's code takes.
+struct Registro {
+    QString nome;     // in the refusal's words: "cliente"
+    QString prefixo;  // of the records' names: "CLIENTE "
+    QString outro;    // the name of the record given the code: "OUTRA PESSOA"
+    QString campoCodigo, campoNome;
+    int largura;  // zero-filled; 0: a product's code
+};
+const Registro& registro(const QString& cadastro) {
+    static const QMap<QString, Registro> r{
+        {"CLI", {"cliente", "CLIENTE ", "OUTRA PESSOA", "CLI_Codigo", "CLI_Nome", 6}},
+        {"PRO", {"produto", "PRODUTO ", "OUTRO PRODUTO", "PRO_Codigo", "PRO_Desc", 0}},
+        {"VEN", {"vendedor", "VENDEDOR ", "OUTRO VENDEDOR", "VEN_Codigo", "VEN_Nome", 4}},
+        {"FOR", {"fornecedor", "FORNECEDOR ", "OUTRO FORNECEDOR", "FOR_Codigo", "FOR_Razao", 6}},
+    };
+    return *r.find(cadastro);
+}
+
+// Only customers and products have "Alterar Código".
+bool trocaCodigo(const QString& cadastro) { return cadastro == u"CLI" || cadastro == u"PRO"; }
+
 // The other station's code: one no record holds, worked out from the old.
 QString outroCodigo(const QString& cadastro, const QString& c) {
     return cadastro == u"CLI" ? u'9' + c.mid(1) : PROCOD(u'N' + c.trimmed());
@@ -68,25 +96,41 @@ QString outroCodigo(const QString& cadastro, const QString& c) {
 // the save's table that already holds its code (the table the code change
 // rewrites and then holds in).
 QString novoRegistro(const Consulta& c, int n, bool comLinha) {
-    const QString codigo = c.cadastro == u"CLI" ? QString::number(n).rightJustified(6, u'0')
-                                                : PROCOD(QString::number(n).rightJustified(4, u'0'));
-    if (c.cadastro == u"CLI")
-        EXPECT_TRUE(acrescentaLinha(
-            "CLI", {{"CLI_Codigo", codigo}, {"CLI_Nome", "CLIENTE " + codigo}, {"CLI_AI", "A"}}));
-    else
+    const Registro& r = registro(c.cadastro);
+    const QString codigo = r.largura ? QString::number(n).rightJustified(r.largura, u'0')
+                                     : PROCOD(QString::number(n).rightJustified(4, u'0'));
+    if (c.cadastro == u"PRO") {
         EXPECT_TRUE(acrescentaLinha("PRO", produto(codigo, "PRODUTO " + codigo.trimmed())));
+    } else {
+        EXPECT_TRUE(
+            acrescentaLinha(c.cadastro, {{r.campoCodigo, codigo}, {r.campoNome, r.prefixo + codigo}}));
+    }
+    if (c.cadastro == u"CLI") EXPECT_TRUE(gravaNaLinha("CLI", 1, codigo, {{"CLI_AI", "A"}}));
     if (comLinha) EXPECT_TRUE(acrescentaLinha(c.tabela, {{c.campo, codigo}}));
     return codigo;
 }
 
 QString excluido(const Consulta& c, const QString& codigo) {
-    const bool cli = c.cadastro == u"CLI";
-    const QString nome = cli ? "cliente" : "produto";
+    const Registro& r = registro(c.cadastro);
     const QString cod = codigo.trimmed();
-    return "O " + nome + " " + cod + " (" + (cli ? "CLIENTE " : "PRODUTO ") + cod +
+    return "O " + r.nome + " " + cod + " (" + r.prefixo + cod +
            ") foi excluído em outra estação de trabalho enquanto esta tela estava aberta, e o código " + cod +
-           " agora é de " + (cli ? "OUTRA PESSOA" : "OUTRO PRODUTO") +
-           ". Nada foi gravado nesta estação: escolha o " + nome + " novamente.";
+           " agora é de " + r.outro + ". Nada foi gravado nesta estação: escolha o " + r.nome + " novamente.";
+}
+
+// The other station's register screen deletes the record and registers
+// another under its code (a product, whose register keeps it while a row
+// refers to it, straight on the table).
+bool dadoAOutroLa(const QString& cadastro, const QString& codigo) {
+    if (cadastro == u"CLI") return clienteDadoAOutroLa(codigo);
+    if (cadastro == u"PRO") return produtoDadoAOutroLa(codigo);
+    const Registro& r = registro(cadastro);
+    const auto grava = cadastro == u"VEN" ? GRAVA_VEN : GRAVA_FOR;
+    constexpr ModoGravaCadastro excluir{"Excluir"}, incluir{"Incluir"};
+    reg::Valores sai{{r.campoCodigo, codigo}};
+    reg::Valores entra{{r.campoCodigo, codigo}, {r.campoNome, r.outro}};
+    return grava(excluir, sai).ok && grava(incluir, entra).ok &&
+           entra.value(r.campoCodigo).toString() == codigo;
 }
 
 // On the screen `tela` (its dialog `manut`), `botao` pressed: the dialog
@@ -257,14 +301,164 @@ Consulta visita() {
             {}};
 }
 
+// "Nova" of a sale: the salesperson typed in the header, "Gravar".
+Consulta vendedorDoCabecalho() {
+    return {"Vendas: Nova, Gravar (vendedor)",
+            "VEN",
+            "VB",
+            "VB_CodVen",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                pelaTela("fManut_VB", "Nova", MANUT_VB, "fDados_VB", [&](kit::Dialog& d) {
+                    d.enter("VB_CodCli", "1");
+                    d.next();
+                    digitaEGrava(d, "VB_CodVen", codigo, enquanto);
+                });
+            },
+            {}};
+}
+
+// "Alterar Cabec." of an open sale: another customer typed, "Gravar".
+Consulta clienteDoCabecalho() {
+    return {"Vendas: Alterar Cabec., Gravar",
+            "CLI",
+            "VB",
+            "VB_CodCli",
+            [] { return novoDocumento(doc::PERFIL_VENDA()); },
+            [](const QString& venda, const QString& codigo, const Enquanto& enquanto) {
+                noDocumento(doc::PERFIL_VENDA(), venda, "Alterar Cabec.",
+                            [&](kit::Dialog& d) { digitaEGrava(d, "VB_CodCli", codigo, enquanto); });
+            },
+            {}};
+}
+
+// "Finalizar" of a sale without a customer, "Cheque": the customer chosen
+// in "Escolha um Cliente".
+Consulta clienteDoPagamento() {
+    return {"Vendas: Finalizar, Escolha um Cliente",
+            "CLI",
+            "VB",
+            "VB_CodCli",
+            [] {
+                const QString venda = novoDocumento(doc::PERFIL_VENDA());
+                EXPECT_TRUE(gravaNaLinha("VB", 1, "V" + venda, {{"VB_CodCli", QString()}}));
+                return venda;
+            },
+            [](const QString& venda, const QString& codigo, const Enquanto& enquanto) {
+                noDocumento(doc::PERFIL_VENDA(), venda, "Continuar", [&](kit::Dialog& d) {
+                    roteiro().onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Cheque"); });
+                    roteiro().onDialogOnce("fTela_PegaCLI", [&](kit::Dialog& c) {
+                        digitaEGrava(c, "Codigo", codigo, enquanto, "Confirmar");
+                        if (c.isOpen()) c.press("Fechar");
+                    });
+                    roteiro().onDialogOnce("fFormaPVBH", [](kit::Dialog& f) { f.press("Fechar"); });
+                    d.press("Finalizar");
+                });
+            },
+            {}};
+}
+
+// "Contas a Receber": "Novo(Várias Parcelas)" of 100,00 in one instalment
+// for the customer typed.
+Consulta planoReceber() {
+    return {"Contas a Receber: Novo(Várias Parcelas)",
+            "CLI",
+            "REC",
+            "REC_CodCli",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fLanc_REC", [&](kit::Dialog& d) {
+                    d.enter("Emis", kHoje);
+                    d.enter("Parte", codigo);
+                    d.next();
+                    d.enter("Total", 100.0);
+                    d.enter("NParcelas", 1.0);
+                    d.next();
+                    d.press("Gerar Parcelas");
+                    enquanto();
+                    d.press("Gravar");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                fin::lancaParcelas(fin::RECEBER(), nullptr);
+            },
+            {}};
+}
+
+// "Pedidos de Compra": "Novo", the supplier typed, "Gravar".
+Consulta fornecedorDoPedido() {
+    return {"Pedidos de Compra: Novo, Gravar",
+            "FOR",
+            "PDC",
+            "PDC_CodFor",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                pelaTela("fManut_PDC", "Novo", MANUT_PDC, "fDados_PDC",
+                         [&](kit::Dialog& d) { digitaEGrava(d, "PDC_CodFor", codigo, enquanto); });
+            },
+            {}};
+}
+
+// "Orçamentos": "Continuar", the product typed, "Incluir".
+Consulta itemOrcamento() {
+    return {"Orçamentos: Continuar, Incluir",
+            "PRO",
+            "IOR",
+            "IOR_CodPRO",
+            [] { return novoOrcamento(orc::ORCAMENTO(), 10); },
+            [](const QString& orcamento, const QString& codigo, const Enquanto& enquanto) {
+                noOrcamento(orc::ORCAMENTO(), orcamento, [&](kit::Dialog& d) {
+                    d.enter("cCodPro", codigo.trimmed());
+                    d.next();
+                    d.enter("nQuant", 1.0);
+                    enquanto();
+                    d.press("Incluir");
+                });
+            },
+            {}};
+}
+
+// "Cheques Recebidos": "Novo" of 50,00 for the customer typed, "Gravar".
+Consulta chequeRecebido() {
+    return {"Cheques Recebidos: Novo, Gravar",
+            "CLI",
+            "CHE",
+            "CHE_CodCli",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                pelaTela("fManut_CHE", "Novo", MANUT_CHE, "fDados_CHE", [&](kit::Dialog& d) {
+                    d.enter("CHE_Valor", 50.0);
+                    d.enter("CHE_NUM", "123");
+                    digitaEGrava(d, "CHE_CodCli", codigo, enquanto);
+                });
+            },
+            {}};
+}
+
+// "Pagamentos a Vendedores": "Novo" of 25,00 to the salesperson typed, "Gravar".
+Consulta pagamentoVendedor() {
+    return {"Pagamentos a Vendedores: Novo, Gravar",
+            "VEN",
+            "PVE",
+            "PVE_CodVen",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                pelaTela("fManut_PVE", "Novo", MANUT_PVE, "fDados_PVE", [&](kit::Dialog& d) {
+                    d.enter("PVE_Valor", 25.0);
+                    digitaEGrava(d, "PVE_CodVen", codigo, enquanto);
+                });
+            },
+            {}};
+}
+
 }  // namespace
 
-// The customer or product each save writes is the record its screen showed:
-// its code changed at the other station, the rows go under the new code; the
-// record deleted and its code given to another, refused in words, nothing
-// written; a code change under way, the save waits for it and writes the
-// new code. The same when the other station acts as the save is about to
-// lock the record: what the save reads under the lock decides.
+// The record each save writes is the one its screen showed: its code
+// changed at the other station, the rows go under the new code; the record
+// deleted and its code given to another, refused in words, nothing written;
+// a code change under way, the save waits for it and writes the new code.
+// The same when the other station acts as the save is about to take the
+// register's guard: what the save reads under it decides. Salespeople and
+// suppliers have no code change: deleted and given to another only.
 TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     AMB().AMB_BAIXARPROOS = QStringLiteral("N");
     const std::pair<Ato, const char*> atos[] = {
@@ -276,10 +470,14 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     int n = 100;
     for (const Consulta& c :
          {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()), item(&doc::PERFIL_VENDA()),
-          item(&doc::PERFIL_OS()), receber(), entrada(), orcamento(), itemPedido(), visita()})
+          item(&doc::PERFIL_OS()), receber(), entrada(), orcamento(), itemPedido(), visita(),
+          vendedorDoCabecalho(), clienteDoCabecalho(), clienteDoPagamento(), planoReceber(),
+          fornecedorDoPedido(), itemOrcamento(), chequeRecebido(), pagamentoVendedor()})
         for (const auto& [outra, ato] : atos) {
             SCOPED_TRACE(std::string(c.nome) + " / " + ato);
             const bool daAOutro = outra == Ato::DaAOutro || outra == Ato::DaAOutroNaTrava;
+            // Salespeople and suppliers have no code change: deleted and their code given to another only.
+            if (!daAOutro && !trocaCodigo(c.cadastro)) continue;
             const QString codigo = novoRegistro(c, ++n, outra == Ato::EmCurso);
             const QString novo = outroCodigo(c.cadastro, codigo);
             const QString preparado = c.prepara();
@@ -295,8 +493,7 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
             const std::function<bool()> faz = [&] {
                 CLOSE_ALL();
                 OutraEstacaoNoMeio::abreTudo();
-                if (daAOutro)
-                    return c.cadastro == u"CLI" ? clienteDadoAOutroLa(codigo) : produtoDadoAOutroLa(codigo);
+                if (daAOutro) return dadoAOutroLa(c.cadastro, codigo);
                 return c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela)
                                             : GRAVANOVOCODPRO(codigo, novo, semTela);
             };
@@ -335,4 +532,133 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
             EXPECT_EQ(quantos(c.tabela, c.campo, codigo), 0) << "a row left under the old code";
             EXPECT_EQ(quantos(c.tabela, c.campo, novo), antes + 1) << "the row under the record's code";
         }
+}
+
+namespace {
+
+// One save that carries a product's code from a stored row of its own (a
+// line, an item), driven as its screen drives it.
+struct CodigoGravado {
+    const char* nome;
+    // The table the other station's code change holds at as its commit
+    // begins writing it: the product is written under its new code by then,
+    // the rows this save reads the code from not yet.
+    QString segura;
+    double sinal;  // the save's movement of the product's stock: -1 out, +1 in
+    // What stands before the save (a sale with a line of `produto`...): its code.
+    std::function<QString(const QString& produto)> prepara;
+    std::function<void(const QString& preparado)> salva;
+};
+
+// A sale with a line of 2 units of `produto` at 10,00.
+QString vendaCom(const QString& produto) {
+    doc::Cabecalho c{QString(), kHoje, semTelaCli("000001"), semTelaVen("0001")};
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(doc::novoCabecalho(doc::PERFIL_VENDA(), c, trocou, rel).ok);
+    QString seq = "000";
+    bool achou = true;
+    EXPECT_TRUE(doc::incluiLinha(doc::PERFIL_VENDA(), c.codigo, doc::Linha{semTelaPro(produto), 2, 10}, seq,
+                                 achou, semTela)
+                    .ok);
+    return c.codigo;
+}
+
+// "Finalizar" of the sale, "A Vista", "Confirmar".
+void finalizaNaTela(const QString& venda) {
+    noDocumento(doc::PERFIL_VENDA(), venda, "Continuar", [](kit::Dialog& d) {
+        roteiro().onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Vista"); });
+        roteiro().onDialogOnce("fFormaPVBV", [](kit::Dialog& f) {
+            f.press("Confirmar");
+            if (f.isOpen()) f.press("Fechar");
+        });
+        d.press("Finalizar");
+    });
+}
+
+QList<CodigoGravado> codigosGravados() {
+    return {
+        {"Vendas: Finalizar (a vista), o estoque saindo na finalização", "MMC00", -1, vendaCom,
+         finalizaNaTela},
+        {"Pedidos de Compra: Continuar, Receber Pedido (faturado)", "IOR00", 1,
+         [](const QString& produto) {
+             pdc::Cabecalho c = cabecalhoPedido(QString(), "DOC-A");
+             bool trocou = false;
+             Relato rel;
+             EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
+             QString seq = "000";
+             EXPECT_TRUE(pdc::incluiItem(c.codigo, semTelaPro(produto), 2, 5, seq, semTela).ok);
+             EXPECT_TRUE(pdc::fatura(c.codigo, aVista(), false, rel, semTela).ok);
+             return c.codigo;
+         },
+         [](const QString& pedido) {
+             noPedido(pedido, "Continuar", [](kit::Dialog& d) { d.press("Receber Pedido"); });
+         }},
+        {"Vendas: Cancelar (finalizada)", "MMC00", 1,
+         [](const QString& produto) {
+             const QString venda = vendaCom(produto);
+             doc::Pedido p{.lida = semTela, .documento = semTela};
+             p.forma = "V";
+             p.data = p.dataDocumento = kHoje;
+             p.codCli = "000001";
+             p.codVen = "0001";
+             p.total = p.valorPago = 20;
+             Relato rel;
+             EXPECT_TRUE(doc::finaliza(doc::PERFIL_VENDA(), venda, p, rel).ok);
+             return venda;
+         },
+         [](const QString& venda) {
+             respondendoSim([] {}, [&] { naTelaDeDocumentos(doc::PERFIL_VENDA(), venda, "Cancelar"); });
+         }},
+    };
+}
+
+double estoqueDe(const QString& produto) {
+    const Campos p = linhaDe("PRO", 1, produto);
+    return p.isEmpty() ? -1 : p.value("PRO_QUANT").toDouble();
+}
+
+}  // namespace
+
+// A save that takes a product's code from a row it stored earlier (a
+// finalisation moving its lines' stock, a purchase order's receipt, the
+// cancellation of a finalised sale), run while another station's "Alterar
+// Código" of that product is in its commit: the product already under its
+// new code, the rows the save reads it from still under the old one. The
+// save waits for the code change and moves the product's stock under its
+// code as it stands then: never a movement under a code no product has,
+// nor "Produto não Encontrado, faça a Reeindexação" with the stock off.
+TEST_F(OutraEstacaoNoMeio, CodigoDeUmaLinhaGravadaNaTrocaEmCursoEhODoProduto) {
+    int n = 700;
+    for (const CodigoGravado& g : codigosGravados()) {
+        SCOPED_TRACE(g.nome);
+        const QString produto = PROCOD(QString::number(++n));
+        const QString novo = PROCOD("N" + QString::number(n));
+        EXPECT_TRUE(acrescentaLinha("PRO", estacao::produto(produto, "PRODUTO " + produto.trimmed())));
+        // Rows of the tables the code change writes between the product and
+        // the save's rows: an entry of the product, a quote's line.
+        EXPECT_TRUE(fin::executa([&](fin::Livro& l) {
+                        estq::Estoque(l).movimenta(
+                            {produto, "E", 1, kHoje, "ENTRADA", QString(), QString(), 5},
+                            estq::SeFaltar::Recusa);
+                    }).ok);
+        EXPECT_TRUE(acrescentaLinha("IOR", {{"IOR_CodPRO", produto}, {"IOR_Quant", 1.0}}));
+        const QString preparado = g.prepara(produto);
+        CLOSE_ALL();
+        const double antes = estoqueDe(produto);
+        const int movimentos = quantos("MMC", "MMC_CodPro", produto);
+        OutraEstacaoNoMeio::abreTudo();
+        script->clear();
+        TrocaEmCurso troca("PRO", produto, novo, g.segura);
+        ASSERT_TRUE(troca.segurou());
+        g.salva(preparado);
+        EXPECT_TRUE(troca.termina()) << "the code change did not go through";
+        CLOSE_ALL();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        for (const QString& m : script->messageTexts())
+            EXPECT_FALSE(m.contains("Produto não Encontrado")) << m.toStdString();
+        EXPECT_EQ(quantos("MMC", "MMC_CodPro", produto), 0) << "a movement under a code no product has";
+        EXPECT_EQ(quantos("MMC", "MMC_CodPro", novo), movimentos + 1) << "the save's movement";
+        EXPECT_EQ(estoqueDe(novo), antes + 2 * g.sinal) << "the product's stock";
+    }
 }

@@ -300,7 +300,7 @@ bool chequeLa(const Carteira& k, Evento e, const QString& c) {
     return noLivro([&](fin::Livro& l) {
         if (k.pre == u"CEM") {
             const double id = idEmitido(l, c);
-            if (e == Evento::Baixa) fin::baixaChequeEmitido(l, id, kHoje);
+            if (e == Evento::Baixa) fin::baixaChequeEmitido(l, id, kHoje, semTela);
             if (e == Evento::Voltou) fin::voltouChequeEmitido(l, id, semTela);
             if (e == Evento::Cancela) fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semTela);
             return;
@@ -717,7 +717,7 @@ bool excluiCaixaLa(const QString& doc) {
         t.clearScope();
         t.setOrder(3);
         if (!t.seek("C " + doc)) throw fin::Recusa("no row");
-        fin::excluiCaixa(l, t.recNo());
+        fin::excluiCaixa(l, t.recNo(), semTela);
     });
 }
 

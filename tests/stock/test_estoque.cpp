@@ -213,13 +213,13 @@ TEST_F(CamadaEstoque, ReverteEntradaManualERecusaDocumentos) {
     move({u"1"_s, u"T"_s, 1, QDate(2026, 3, 4), u"NF"_s, {}, u"000001"_s, 5.00});
     engine::UnitOfWork uow(CAMINHO_DADOS());
     estq::Estoque est(uow);
-    const Reversao venda = est.reverte(2);
+    const Reversao venda = est.reverte(2, semTela);
     EXPECT_EQ(venda.estado, Reversao::DeDocumento);
     EXPECT_EQ(venda.origem.texto(), u"Venda: 0000000003"_s);
     EXPECT_EQ(est.origemDe(3).tipo, u"Pedido de Compra"_s);
-    EXPECT_EQ(est.reverte(99).estado, Reversao::SemMovimento);
+    EXPECT_EQ(est.reverte(99, semTela).estado, Reversao::SemMovimento);
     // Stock 17 at 5.00 (price 7.50): taking back 10 worth 60 leaves 7 at (85 - 60) / 7.
-    const Reversao r = est.reverte(1);
+    const Reversao r = est.reverte(1, semTela);
     uow.commit();
     ASSERT_EQ(r.estado, Reversao::Feita);
     EXPECT_EQ(r.movimento.valor, 60.00);
@@ -280,7 +280,7 @@ TEST_F(CamadaEstoque, ReverteSoRecusaDocumentoEmVigor) {
         Reversao r;
         ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
                         estq::Estoque est(l);
-                        r = est.reverte(reg);
+                        r = est.reverte(reg, semTela);
                     }).ok);
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), c.estoque);

@@ -231,7 +231,7 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
             for (;; ++n) {
                 script->answer(true);
                 engine::injectWriteFailure(n);
-                const bool ok = EXCLUIR_MOVESTQ(reg);
+                const bool ok = EXCLUIR_MOVESTQ(reg, semTela);
                 engine::injectWriteFailure(0);
                 if (ok) break;
                 ASSERT_LT(n, 30);
@@ -292,10 +292,10 @@ TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
         EXPECT_EQ(caixa().count(debito + u"04/03/2026"_s), 1);
         EXPECT_EQ(caixa().count(debito + u"05/03/2026"_s), c.caixa5 ? 1 : 0);
         script->answer(true);
-        ASSERT_TRUE(EXCLUIR_MOVESTQ(c.cincoAntes ? registro : registro - 1));
+        ASSERT_TRUE(EXCLUIR_MOVESTQ(c.cincoAntes ? registro : registro - 1, semTela));
         EXPECT_EQ(caixa().count(credito), c.creditosDepois1);
         script->answer(true);
-        ASSERT_TRUE(EXCLUIR_MOVESTQ(c.cincoAntes ? registro - 1 : registro));
+        ASSERT_TRUE(EXCLUIR_MOVESTQ(c.cincoAntes ? registro - 1 : registro, semTela));
         EXPECT_EQ(caixa().count(credito), debitos);  // each debit back once
     }
     EXPECT_TRUE(script->unexpected().isEmpty());
