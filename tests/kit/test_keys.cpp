@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 #include <optional>
 
 #include "kit/dialog.h"
@@ -159,75 +160,139 @@ TEST(ComposedOrder, KeysNotDeliveredBehindAnOpeningAreTakenWithTheirLetters) {
     EXPECT_EQ(codes(order.takeUndelivered(10)), (std::vector<int>{x, dead, o, y}));
     EXPECT_EQ(sentText(order.takeAll()).toStdString(), "ã");
     EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{dead, a}));
-    // A key that reached a window only as a shortcut override typed nothing.
+    // A key a shortcut took reached its window as a shortcut override only:
+    // it was delivered.
     order.read(20, y, true, raw(y));
     EXPECT_EQ(sentText(order.delivered(20, y, kOverride, &events[1])), "");
-    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{y}));
+    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), std::vector<int>{});
+    // Keys sent to another window than the one asked for stay.
+    kit::RawKey toOther = raw(x), toIt = raw(o);
+    toOther[12] = 7;
+    toIt[12] = 9;
+    order.read(30, x, true, toOther);
+    order.read(31, o, true, toIt);
+    EXPECT_EQ(codes(order.takeUndelivered(30, 9)), (std::vector<int>{o}));
+    EXPECT_EQ(codes(order.takeUndelivered(30)), (std::vector<int>{x}));
 }
 
-// Keys kept while a modal window opens go back in the order typed, each once,
-// when a window that takes keys has the focus; keys read while some are on
-// their way back wait behind them.
-TEST(KeyGate, KeepsKeysUntilAWindowTakesThemAndSendsThemBackInOrder) {
+// Where each key read goes: to the window opened by the click or key typed
+// before it, only to a window shown by work once that window has the
+// keyboard, nowhere while a wait box is up, to the window with the keyboard
+// next once the user closed the one it was typed to; each once, in order.
+TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
+    // Windows: S the screen, D a dialog the user opens, Q a question shown
+    // by work, W a wait box; '-' none (gone or hidden). Key 'a' is typed at
+    // server time 10, 'b' at 20, and so on.
     struct Step {
-        enum Op { Open, Read, Back, Release } op;
-        const char* keys;       // Open: the keys undelivered; Read, Back: one key
-        bool flag = false;      // Read, Back: kept; Release: the focus takes keys
-        const char* want = "";  // Release: the keys sent back
+        enum Op { Open, Work, WaitBegins, WaitEnds, Mark, Close, CloseByWork, Read, Back, Release } op;
+        char window = '-';  // Open, Work, Close(ByWork): the window; Read, Back: the window it was sent to;
+                            // Release: the focus
+        const char* keys =
+            "";          // Open, Close: the keys undelivered; Read, Back: one key; Release: the keys sent
+        char since = 0;  // Open, Close: the key at whose time the click or key came
+        char verdict =
+            'p';  // Read, Back: 'p' pass, 'k' keep, 'd' drop; Read, Back, Release: 'b' blocked window
     };
     using S = Step;
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"keys wait for a window that takes them; keys typed while they come back follow them",
-         {{S::Open, "ab"},
-          {S::Read, "c", true},
-          {S::Release, "", false},
-          {S::Read, "d", true},
-          {S::Release, "", true, "abcd"},
-          {S::Read, "e", true},
-          {S::Back, "a", false},
-          {S::Back, "b", false},
-          {S::Back, "c", false},
-          {S::Release, "", true},
-          {S::Back, "d", false},
-          {S::Release, "", true, "e"},
-          {S::Back, "e", false},
-          {S::Read, "f", false}}},
-        {"a modal window opening while keys come back: the ones back and undelivered first, then the "
-         "rest of their batch, then the keys typed meanwhile",
-         {{S::Open, ""},
-          {S::Read, "a", true},
-          {S::Read, "b", true},
-          {S::Read, "c", true},
-          {S::Release, "", true, "abc"},
-          {S::Read, "x", true},
-          {S::Back, "a", false},
-          {S::Open, "a"},
-          {S::Back, "b", true},
-          {S::Release, "", false},
-          {S::Back, "c", true},
-          {S::Read, "y", true},
-          {S::Release, "", true, "abcxy"}}},
-        {"the focus taking keys again before the rest of a batch kept again is back: it stays behind them",
-         {{S::Open, ""},
-          {S::Read, "a", true},
-          {S::Read, "b", true},
-          {S::Release, "", true, "ab"},
-          {S::Open, ""},
-          {S::Back, "a", true},
-          {S::Release, "", true},
-          {S::Back, "b", true},
-          {S::Read, "c", true},
-          {S::Release, "", true, "abc"}}},
-        {"no modal window opening: keys pass", {{S::Read, "a", false}, {S::Release, "", true}}},
+        {"keys typed behind the click wait for the window it opens, the undelivered first; keys typed "
+         "while they come back follow them",
+         {{S::Open, 'D', "cd", 'c'},
+          {S::Read, 'S', "e", 0, 'k'},
+          {S::Release, 'S', "", 0, 'b'},
+          {S::Release, 'D', "cde"},
+          {S::Read, 'D', "f", 0, 'k'},
+          {S::Back, 'D', "c"},
+          {S::Back, 'D', "d"},
+          {S::Release, 'D', ""},
+          {S::Back, 'D', "e"},
+          {S::Release, 'D', "f"},
+          {S::Back, 'D', "f"},
+          {S::Read, 'D', "g"}}},
+        {"keys typed before the opening click stay out of the window it opens",
+         {{S::Close, 'Q', "ab", 'a'}, {S::Open, 'D', "cd", 'c'}, {S::Release, 'D', "cd"}}},
+        {"a window opening while keys come back: the ones back and undelivered first, then the rest of "
+         "their batch typed after its click, then the keys typed meanwhile",
+         {{S::Open, 'D', "", 'a'},
+          {S::Read, 'S', "a", 0, 'k'},
+          {S::Read, 'S', "b", 0, 'k'},
+          {S::Read, 'S', "c", 0, 'k'},
+          {S::Read, 'S', "d", 0, 'k'},
+          {S::Release, 'D', "abcd"},
+          {S::Read, 'D', "x", 0, 'k'},
+          {S::Back, 'D', "a"},
+          {S::Back, 'D', "b"},
+          {S::Open, 'E', "b", 'b'},
+          {S::Back, 'D', "c", 0, 'k'},
+          {S::Release, 'D', "", 0, 'b'},
+          {S::Back, 'D', "d", 0, 'k'},
+          {S::Read, 'D', "y", 0, 'k'},
+          {S::Release, 'E', "bcdxy"}}},
+        {"a window shown by work takes none of the keys typed before it had the keyboard",
+         {{S::Open, 'D', "cd", 'c'},
+          {S::Release, 'D', "cd"},
+          {S::Read, 'D', "e", 0, 'k'},
+          {S::Work, 'Q'},
+          {S::Back, 'D', "c", 0, 'd'},
+          {S::Back, 'D', "d", 0, 'd'},
+          {S::Read, 'D', "f", 0, 'd'},
+          {S::Read, '-', "g", 0, 'd'},
+          {S::Release, 'Q', ""},
+          {S::Read, 'Q', "h"},
+          {S::Read, 'Q', "i"}}},
+        {"keys typed while a wait box is up are dropped, up to the mark sent as it closes",
+         {{S::Open, 'D', "ab", 'a'},
+          {S::WaitBegins},
+          {S::Read, 'W', "c", 0, 'd'},
+          {S::Release, 'W', ""},
+          {S::WaitEnds},
+          {S::Read, 'S', "d", 0, 'd'},
+          {S::Mark},
+          {S::Read, 'S', "e"}}},
+        {"keys typed after the user's key closed a window go to the window with the keyboard next",
+         {{S::Close, 'Q', "st", 's'},
+          {S::Read, '-', "u", 0, 'k'},
+          {S::Release, 'D', "stu"},
+          {S::Back, 'D', "s"},
+          {S::Back, 'D', "t"},
+          {S::Back, 'D', "u"},
+          {S::Read, 'D', "v"}}},
+        {"the same, with nothing typed behind the closing key yet: the next key typed to the closed window",
+         {{S::Close, 'Q', "", 's'},
+          {S::Release, '-', ""},
+          {S::Read, '-', "t", 0, 'k'},
+          {S::Release, 'D', "t"}}},
+        {"keys typed for a window closed by the user before it had the keyboard: those typed since the "
+         "closing click go to the next window",
+         {{S::Open, 'D', "ab", 'a'},
+          {S::Read, 'S', "c", 0, 'k'},
+          {S::Close, 'D', "", 'c'},
+          {S::Read, 'S', "d", 0, 'k'},
+          {S::Release, 'S', "cd"}}},
+        {"keys kept for a window closed by work go nowhere",
+         {{S::Open, 'D', "ab", 'a'}, {S::CloseByWork, 'D'}, {S::Release, 'S', ""}, {S::Read, 'S', "c"}}},
+        {"no window opening: keys pass, none to a blocked window",
+         {{S::Read, 'S', "a"}, {S::Read, 'S', "b", 0, 'b'}, {S::Release, 'S', ""}}},
     };
-    const auto raw = [](char c) {
+    const auto time = [](char key) { return uint32_t(key - 'a' + 1) * 10; };
+    const auto raw = [&](char key) {
         kit::RawKey r{};
-        r[1] = uint8_t(c);
+        r[0] = 2;  // a press
+        r[1] = uint8_t(key);
+        const uint32_t t = time(key);
+        std::memcpy(&r[4], &t, sizeof t);
         return r;
     };
+    const auto rawKeys = [&](const char* keys) {
+        std::vector<kit::RawKey> out;
+        for (const char* k = keys; *k; ++k) out.push_back(raw(*k));
+        return out;
+    };
+    static const char windows[128] = {};
+    const auto window = [](char w) -> kit::KeyGate::Window { return w == '-' ? nullptr : &windows[int(w)]; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kit::KeyGate gate;
@@ -235,20 +300,45 @@ TEST(KeyGate, KeepsKeysUntilAWindowTakesThemAndSendsThemBackInOrder) {
         for (const Step& s : c.steps) {
             ++n;
             switch (s.op) {
-                case S::Open: {
-                    std::vector<kit::RawKey> keys;
-                    for (const char* k = s.keys; *k; ++k) keys.push_back(raw(*k));
-                    gate.opening(keys);
+                case S::Open:
+                    gate.opened(window(s.window), time(s.since), rawKeys(s.keys));
+                    break;
+                case S::Work:
+                    gate.shownByWork(window(s.window));
+                    break;
+                case S::WaitBegins:
+                    gate.waitBegins();
+                    break;
+                case S::WaitEnds:
+                    gate.waitEnds();
+                    break;
+                case S::Mark:
+                    gate.markBack();
+                    break;
+                case S::Close:
+                    gate.closed(window(s.window), time(s.since), rawKeys(s.keys));
+                    break;
+                case S::CloseByWork:
+                    gate.closed(window(s.window), std::nullopt, {});
+                    break;
+                case S::Read:
+                case S::Back: {
+                    const kit::RawKey k = raw(*s.keys);
+                    if (s.op == S::Back) {
+                        EXPECT_TRUE(gate.isBack(k)) << "step " << n;
+                    }
+                    const auto verdict = gate.read(k, s.op == S::Back, window(s.window), s.verdict != 'b');
+                    const auto want = s.verdict == 'k'                       ? kit::KeyGate::Keep
+                                      : s.verdict == 'd' || s.verdict == 'b' ? kit::KeyGate::Drop
+                                                                             : kit::KeyGate::Pass;
+                    EXPECT_EQ(verdict, want) << "step " << n;
                     break;
                 }
-                case S::Read:
-                case S::Back:
-                    EXPECT_EQ(gate.read(raw(*s.keys), s.op == S::Back), s.flag) << "step " << n;
-                    break;
                 case S::Release: {
                     std::string sent;
-                    for (const kit::RawKey& k : gate.release(s.flag)) sent += char(k[1]);
-                    EXPECT_EQ(sent, s.want) << "step " << n;
+                    for (const kit::RawKey& k : gate.release(window(s.window), s.verdict != 'b'))
+                        sent += char(k[1]);
+                    EXPECT_EQ(sent, s.keys) << "step " << n;
                     break;
                 }
             }
