@@ -166,7 +166,9 @@ WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl) {
 WaitBox::~WaitBox() {
     if (d->box) {
         QApplication::restoreOverrideCursor();
+        QPointer<QWidget> parent = d->box->parentWidget();
         delete d->box;
+        giveBack(parent);
     }
     delete d;
 }
