@@ -493,7 +493,8 @@ private:
 //   Cliente"), whose opener runs what KIT_TYPING_AFTER names: the dialog
 //   "Teclas" (fields "NOME", "OBS"; F2 shows a one-button box) when empty or
 //   "box"; a wait box whose work reads no events until a line comes on the
-//   standard input ("wait"), then a question ("wait question"). "ready X Y"
+//   standard input ("wait"), then a question ("wait question"); a question
+//   ("question"). "ready X Y"
 //   once the button "Novo" (for the openers Return and space) or the search
 //   field has the keyboard, with the button's middle on the screen; "typing"
 //   once the dialog's first field has it; "waiting" once the wait box's work
@@ -539,15 +540,16 @@ int typingChild() {
     bool returned = false;
     const auto open = [&] {
         if (after.isEmpty() || after == QLatin1String("box")) return openTyping();
-        // Where letters typed at the wait box would land, were they not dropped.
+        // Where letters typed ahead would land, were they not dropped.
         screen.fieldWidget("BUSCA")->setFocus();
-        kit::MsgRun(QStringLiteral("Aguarde"), QStringLiteral("Processando... Aguarde !"),
-                    [&](kit::WaitBox&) {
-                        say("waiting");
-                        char line[16];
-                        if (!fgets(line, sizeof line, stdin)) return;
-                    });
-        if (after == QLatin1String("wait question"))
+        if (after.startsWith(QLatin1String("wait")))
+            kit::MsgRun(QStringLiteral("Aguarde"), QStringLiteral("Processando... Aguarde !"),
+                        [&](kit::WaitBox&) {
+                            say("waiting");
+                            char line[16];
+                            if (!fgets(line, sizeof line, stdin)) return;
+                        });
+        if (after.endsWith(QLatin1String("question")))
             answer = kit::MsgYesNo(QStringLiteral("Confirma a operação ?"), QStringLiteral("Confirme"))
                          ? QStringLiteral("Sim")
                          : QStringLiteral("Não");
@@ -923,13 +925,15 @@ TEST(TypedKeys, KeysTypedBehindWhatOpensADialogReachIt) {
         }
 }
 
-// What follows each opener on a busy machine: keys typed at a wait box
-// whose work reads no events (behind the opener and while it is up) are
-// dropped; the question after it takes only the keys typed once it shows
-// ("s" typed before would answer "Sim"); keys typed once the screen is back
-// reach it once. After a one-button box over the dialog closed by Return,
-// the letters typed at once behind the Return reach the dialog's field, and
-// the Return does not (it would move them to the next field).
+// What follows each opener on a busy machine, the opener and the keys behind
+// it read in one go (typed before anything showed): keys typed at a wait
+// box whose work reads no events (behind the opener and while it is up) are
+// dropped; a question, right behind the opener or after the wait box, takes
+// only the keys typed once it shows ("s" typed before would answer "Sim");
+// keys typed once the screen is back reach it once. After a one-button box
+// over the dialog closed by Return, the letters typed at once behind the
+// Return reach the dialog's field, and the Return does not (it would move
+// them to the next field).
 TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
     if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
         GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
@@ -955,6 +959,12 @@ TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
              {{"waiting", staleAtTheBox, true}, {"asking", {QStringLiteral("key"), QStringLiteral("n")}}},
              "back",
              fields(QStringLiteral("FIM"), o, {}, {}, QStringLiteral("Não"))},
+            {"a question",
+             "question",
+             stale,
+             {{"asking", {QStringLiteral("key"), QStringLiteral("n")}}},
+             "back",
+             fields(QStringLiteral("FIM"), o, {}, {}, QStringLiteral("Não"))},
             {"a wait box, then nothing",
              "wait",
              stale,
@@ -974,7 +984,8 @@ TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
                                              {.opener = QString::fromLatin1(o.keys),
                                               .after = QString::fromLatin1(f.after),
                                               .then = f.then,
-                                              .endAfter = f.endAfter});
+                                              .endAfter = f.endAfter,
+                                              .stopped = true});
             ASSERT_TRUE(text);
             EXPECT_EQ(text->toStdString(), f.want);
         }
