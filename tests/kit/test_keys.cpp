@@ -191,15 +191,17 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
     // Windows: S the screen, D a dialog the user opens, Q a question shown
     // by work, W a wait box; '-' none (gone or hidden). Key 'a' is typed at
     // server time 10, 'b' at 20, and so on.
+    // Open, Work, Close, CloseByWork: `window` opens or closes; Open and
+    // Close at the time of key `since`, with `keys` undelivered. Read, Back:
+    // key `keys` typed, or back, sent to `window`, whose verdict is `verdict`
+    // ('p' pass, 'k' keep, 'd' drop; 'b' sent to a blocked window, dropped).
+    // Release: `keys` sent to the focus `window` ('b': blocked).
     struct Step {
         enum Op { Open, Work, WaitBegins, WaitEnds, Mark, Close, CloseByWork, Read, Back, Release } op;
-        char window = '-';  // Open, Work, Close(ByWork): the window; Read, Back: the window it was sent to;
-                            // Release: the focus
-        const char* keys =
-            "";          // Open, Close: the keys undelivered; Read, Back: one key; Release: the keys sent
-        char since = 0;  // Open, Close: the key at whose time the click or key came
-        char verdict =
-            'p';  // Read, Back: 'p' pass, 'k' keep, 'd' drop; Read, Back, Release: 'b' blocked window
+        char window = '-';
+        const char* keys = "";
+        char since = 0;
+        char verdict = 'p';
     };
     using S = Step;
     const struct {
@@ -268,6 +270,8 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
           {S::Back, 'D', "t"},
           {S::Back, 'D', "u"},
           {S::Read, 'D', "v"}}},
+        {"a key typed to a window gone, closed by work: for the window with the keyboard next",
+         {{S::CloseByWork, 'Q'}, {S::Read, '-', "a", 0, 'k'}, {S::Release, 'D', "a"}}},
         {"the same, with nothing typed behind the closing key yet: the next key typed to the closed window",
          {{S::Close, 'Q', "", 's'},
           {S::Release, '-', ""},
@@ -640,12 +644,14 @@ namespace {
 const QString kRepeatOff = QStringLiteral("xset r off && xset q | grep -q 'auto repeat: *off'");
 
 // One step of what the test does once the child runs: when the child has
-// said `after` (since the step before), xdotool runs with `keys`, if any;
-// then, with `go`, the child's wait box is let go.
+// said `after` (since the step before), xdotool runs with `keys`, if any
+// (`stopped`: while the child reads nothing, so that it reads them in one
+// go); then, with `go`, the child's wait box is let go.
 struct Step {
     QByteArray after;
     QStringList keys;
     bool go = false;
+    bool stopped = false;
 };
 
 // The child (typingChild) on its own X server, its key repeat off; `prepare`
@@ -753,7 +759,7 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
             }
             // Stopped, the program reads the opening click or key and what
             // follows in one go once it goes on.
-            const bool stop = opening.stopped && &step == &all.front();
+            const bool stop = step.stopped || (opening.stopped && &step == &all.front());
             if (stop) kill(pid_t(child.processId()), SIGSTOP);
             if (!step.keys.isEmpty()) {
                 QProcess type;
@@ -974,7 +980,8 @@ TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
             {"a one-button box over the dialog, closed by Return",
              "box",
              units(1),
-             {{"typing", {QStringLiteral("key"), QStringLiteral("F2")}}, {"asking", returnThenUnit}},
+             {{"typing", {QStringLiteral("key"), QStringLiteral("F2")}},
+              {"asking", returnThenUnit, false, true}},
              {},
              fields({}, o, QStringLiteral("Xãy Xãy FIM"), {})},
         };
