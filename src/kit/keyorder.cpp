@@ -3,12 +3,12 @@
 
 #include <xcb/xcb.h>
 
-#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +30,14 @@ xcb_key_press_event_t asEvent(const RawKey& raw) {
     xcb_key_press_event_t key;
     std::memcpy(&key, raw.data(), sizeof key);
     return key;
+}
+
+// The same key event, as sent and as the server sends it back (to a window
+// of its own, with the mark of a sent event).
+bool sameKey(const RawKey& a, const RawKey& b) {
+    const xcb_key_press_event_t x = asEvent(a), y = asEvent(b);
+    return (x.response_type & 0x7f) == (y.response_type & 0x7f) && x.detail == y.detail && x.time == y.time &&
+           x.state == y.state;
 }
 
 // Kept in order, the keys typed at or after `since`; `older` counts the first ones.
@@ -179,7 +187,9 @@ void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::ve
 }
 
 KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool takesKeys) {
-    if (back && !out_.empty()) {
+    if (back && isBack(key)) {
+        // Those sent before it and not back never come: gone with their window.
+        while (!sameKey(out_.front().key, key)) out_.pop_front();
         const Out o = out_.front();
         out_.pop_front();
         if (waits_ > 0 || marks_ > 0 || o.verdict == Drop) return Drop;
@@ -223,10 +233,7 @@ std::vector<RawKey> KeyGate::release(Window focus, bool takesKeys) {
 bool KeyGate::holding() const { return !kept_.empty() || !out_.empty() || for_ != For::None; }
 
 bool KeyGate::isBack(const RawKey& key) const {
-    if (out_.empty()) return false;
-    const xcb_key_press_event_t a = asEvent(key), b = asEvent(out_.front().key);
-    return (a.response_type & 0x7f) == (b.response_type & 0x7f) && a.detail == b.detail && a.time == b.time &&
-           a.state == b.state;
+    return std::any_of(out_.begin(), out_.end(), [&](const Out& o) { return sameKey(o.key, key); });
 }
 
 namespace {
@@ -242,7 +249,7 @@ constexpr char kTypedAhead[] = "kitTypedAhead";
 // the keyboard.
 //
 // What this counts on from Qt on X11 (6.4), each held by a test in
-// tests/kit/test_keys.cpp:
+// tests/kit/test_keys.cpp that fails without it:
 // - A delivered key event carries the server's time and keycode
 //   (QKeyEvent::timestamp, nativeScanCode): ComposedOrder matches it to the
 //   key read so (TypedKeys.DeliveredKeysCarryTheServersTimeAndKeycode).
@@ -250,12 +257,17 @@ constexpr char kTypedAhead[] = "kitTypedAhead";
 //   letter at once, while the key events wait in Qt's queue, handled in the
 //   order read (TypedKeys.ComposedLettersKeepTheirPlaceOnABusyMachine).
 // - A key a shortcut takes (a button's Alt+letter) reaches its window as a
-//   shortcut override only, delivered just before its press would be
-//   (TypedKeys.KeysTypedBehindWhatOpensAWindowReachIt, Alt+letter rows).
+//   shortcut override only, a spontaneous one, and reaches the button as a
+//   shortcut event (TypedKeys.KeysTypedBehindWhatOpensADialogReachIt, the
+//   Alt+letter rows).
+// - A modal window's show event comes while what opens it is handled,
+//   before its window is mapped, and a hide event when it closes or is
+//   deleted (the same test and TypedKeys.KeysTypedAtAWaitBoxOrBehindABoxGo-
+//   WhereTheyWereTypedFor).
 // - A key sent through the server (SendEvent) to one of Qt's windows is read
 //   as if typed there, with the modifiers of its state, and reaches the
-//   window with the keyboard (the rows of the same test, with capital and
-//   composed letters and a Tab).
+//   window with the keyboard (both tests: capital and composed letters, a
+//   Tab).
 // Keys Qt queued for a window a modal window now blocks are taken back at
 // its opening and eaten if Qt hands them on after all: this does not count
 // on Qt dropping them.
@@ -324,8 +336,9 @@ public:
                 // A button's Alt+letter presses it at once, as Enter and
                 // Space do: Qt's animated click would open its window 100 ms
                 // later, the keys typed meanwhile going to the window under it.
-                if (auto* button = qobject_cast<QAbstractButton*>(watched);
-                    button && button->isEnabled() && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                if (auto* button = qobject_cast<QPushButton*>(watched);
+                    button && !button->isCheckable() && button->isEnabled() &&
+                    !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
                     button->click();
                     return true;
                 }

@@ -142,7 +142,8 @@ public:
     std::vector<RawKey> release(Window focus, bool takesKeys);
     // Keys are kept, on their way back, or awaited by an opened window.
     bool holding() const;
-    // The keys on their way back, in order (the program tells its own by them).
+    // `key`, read with the mark of a sent event, is one of those on their
+    // way back (not one another client sent).
     bool isBack(const RawKey& key) const;
 
 private:

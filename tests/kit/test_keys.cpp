@@ -286,6 +286,8 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
           {S::Release, 'S', "cd"}}},
         {"keys kept for a window closed by work go nowhere",
          {{S::Open, 'D', "ab", 'a'}, {S::CloseByWork, 'D'}, {S::Release, 'S', ""}, {S::Read, 'S', "c"}}},
+        {"a key sent back that never comes holds none of those behind it",
+         {{S::Close, 'Q', "ab", 'a'}, {S::Release, 'D', "ab"}, {S::Back, 'D', "b"}, {S::Read, 'D', "c"}}},
         {"no window opening: keys pass, none to a blocked window",
          {{S::Read, 'S', "a"}, {S::Read, 'S', "b", 0, 'b'}, {S::Release, 'S', ""}}},
     };
