@@ -168,22 +168,24 @@ void KeyGate::markBack() {
 
 void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::vector<RawKey>& undelivered) {
     if (fresh_ == window) fresh_ = nullptr;
-    const bool forIt = for_ == For::Window && window_ == window;
-    if (forIt) window_ = nullptr;
-    if (since) {
-        // Typed for it before the click or key that closed it: gone with it.
-        if (forIt) keepSince(kept_, backAt_, *since);
-        for (Out& o : out_)
-            if (sentTo_ == window) o.verdict = atOrAfter(keyTime(o.key), *since) ? Keep : Drop;
-        kept_.insert(kept_.begin(), undelivered.begin(), undelivered.end());
-        backAt_ += undelivered.size();
-        if (forIt || for_ == For::None) for_ = For::Next;
-    } else if (forIt) {
-        dropKept();
-        for (Out& o : out_)
-            if (sentTo_ == window) o.verdict = Drop;
+    // Keys typed for it (kept for it, or behind those on their way to it) go
+    // with it, but those typed since the user's click or key that closed it:
+    // those go to the window with the keyboard next.
+    if ((for_ == For::Window && window_ == window) || (for_ == For::None && sentTo_ == window)) {
+        if (since)
+            keepSince(kept_, backAt_, *since);
+        else
+            dropKept();
+        window_ = nullptr;
         for_ = For::None;
     }
+    if (sentTo_ == window)
+        for (Out& o : out_)
+            if (o.verdict == Pass) o.verdict = since && atOrAfter(keyTime(o.key), *since) ? Keep : Drop;
+    if (!since) return;
+    kept_.insert(kept_.begin(), undelivered.begin(), undelivered.end());
+    backAt_ += undelivered.size();
+    if (for_ == For::None) for_ = For::Next;
 }
 
 KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool takesKeys) {
