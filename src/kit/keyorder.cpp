@@ -466,8 +466,7 @@ private:
         return true;
     }
 
-    // Once the window events at hand are handled: a modal window shown or
-    // closed has its windows blocked or unblocked by then.
+    // Once the events at hand are handled: the keyboard may have moved by then.
     void sendBackLater() {
         QTimer::singleShot(0, this, [this] { sendBack(); });
     }
