@@ -507,13 +507,13 @@ private:
 //   "Teclas" (fields "NOME", "OBS"; F2 shows a one-button box) when empty or
 //   "box"; a wait box whose work reads no events until a line comes on the
 //   standard input ("wait"), then a question ("wait question"); a question
-//   ("question"). "ready X Y"
-//   once the button "Novo" (for the openers Return and space) or the search
-//   field has the keyboard, with the button's middle on the screen; "typing"
-//   once the dialog's first field has it; "waiting" once the wait box's work
-//   runs; "asking" once a message box has the keyboard; "back" once the
-//   screen has the keyboard again after the wait. It writes
-//   "search|NOME|OBS|answer" and closes once the end mark arrives in a field.
+//   ("question"). "ready X Y" once the button "Novo" (for the openers
+//   Return and space) or the search field has the keyboard, with the
+//   button's middle on the screen; "typing" once the dialog has it and has
+//   settled; "waiting" once the wait box's work runs; "asking" once a
+//   message box has the keyboard; "back" once the search field has it again
+//   after the wait or the question. It writes "search|NOME|OBS|answer" and
+//   closes once the end mark arrives in a field.
 // With KIT_TYPING_EVENTS it also writes, to the file named with ".events"
 // added, "same" while every key event delivered to a window carries the time
 // and keycode of a key read from the server, in order, or the first that
