@@ -1,4 +1,5 @@
-// Keys typed on a busy machine reach a field in the order they were typed.
+// Keys typed on a busy machine reach the window they were typed for, in the
+// order they were typed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -222,6 +223,18 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
           {S::Release, 'D', "f"},
           {S::Back, 'D', "f"},
           {S::Read, 'D', "g"}}},
+        {"the window taking the keyboard before the rest of a batch kept again is back: it stays behind "
+         "them",
+         {{S::Open, 'D', "", 'a'},
+          {S::Read, 'S', "a", 0, 'k'},
+          {S::Read, 'S', "b", 0, 'k'},
+          {S::Release, 'D', "ab"},
+          {S::Open, 'E', "", 'a'},
+          {S::Back, 'D', "a", 0, 'k'},
+          {S::Release, 'E', ""},
+          {S::Back, 'D', "b", 0, 'k'},
+          {S::Read, 'E', "c", 0, 'k'},
+          {S::Release, 'E', "abc"}}},
         {"keys typed before the opening click stay out of the window it opens",
          {{S::Close, 'Q', "ab", 'a'}, {S::Open, 'D', "cd", 'c'}, {S::Release, 'D', "cd"}}},
         {"a window opening while keys come back: the ones back and undelivered first, then the rest of "
@@ -931,12 +944,12 @@ TEST(TypedKeys, KeysTypedBehindWhatOpensADialogReachIt) {
             SCOPED_TRACE(std::string(o.keys) + ", " + way.name);
             // Behind a Tab the keys reach the second field; a second Tab would leave it.
             const auto text = typedUnderLoad(
-                {o.tab ? units(3) : units(3, true)}, kBrazilian,
+                {o.tab ? units(5) : units(5, true)}, kBrazilian,
                 {.opener = QString::fromLatin1(o.keys), .busy = way.busy, .stopped = way.stopped});
             ASSERT_TRUE(text);
             EXPECT_EQ(text->toStdString(),
-                      o.tab ? fields({}, o, QStringLiteral("Xãy Xãy Xãy FIM"), {})
-                            : fields({}, o, QStringLiteral("Xãy Xãy"), QStringLiteral("Xãy FIM")));
+                      o.tab ? fields({}, o, QStringLiteral("Xãy Xãy Xãy Xãy Xãy FIM"), {})
+                            : fields({}, o, QStringLiteral("Xãy Xãy Xãy Xãy"), QStringLiteral("Xãy FIM")));
         }
 }
 
