@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "kit/headless.h"
+#include "kit/keyorder.h"
 #include "kit/kit.h"
 
 namespace kit {
@@ -102,6 +103,7 @@ ErrorChoice showErrorBox(const ErrorBox& box) {
     row->addWidget(see);
     lay->addLayout(row);
     dlg.resize(600, 400);
+    onlyKeysTypedOnceShown(&dlg);  // shown by an error: nothing typed before it chooses
     if (box.onShown) QTimer::singleShot(0, &dlg, [&box] { box.onShown(); });
     chosen->setFocus();
     if (dlg.exec() != 1) return ErrorChoice::Quit;  // closed by its close box or Escape

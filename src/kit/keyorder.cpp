@@ -1,4 +1,4 @@
-// Composed letters in their place among queued keys (kit/keyorder.h).
+// Keys on X11: composed letters in their place, keys typed ahead to their window (kit/keyorder.h).
 #include "kit/keyorder.h"
 
 #include <xcb/xcb.h>
@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -18,6 +21,38 @@
 namespace kit {
 
 static_assert(sizeof(xcb_key_press_event_t) == sizeof(RawKey));
+
+namespace {
+// Server times wrap after 49 days: "at or after" within half of that.
+bool atOrAfter(uint32_t time, uint32_t since) { return int32_t(time - since) >= 0; }
+
+xcb_key_press_event_t asEvent(const RawKey& raw) {
+    xcb_key_press_event_t key;
+    std::memcpy(&key, raw.data(), sizeof key);
+    return key;
+}
+
+// The same key event, as sent and as the server sends it back (to a window
+// of its own, with the mark of a sent event).
+bool sameKey(const RawKey& a, const RawKey& b) {
+    const xcb_key_press_event_t x = asEvent(a), y = asEvent(b);
+    return (x.response_type & 0x7f) == (y.response_type & 0x7f) && x.detail == y.detail && x.time == y.time &&
+           x.state == y.state;
+}
+
+// Kept in order, the keys typed at or after `since`; `older` counts the first ones.
+void keepSince(std::deque<RawKey>& keys, size_t& older, uint32_t since) {
+    std::deque<RawKey> kept;
+    size_t stay = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!atOrAfter(keyTime(keys[i]), since)) continue;
+        kept.push_back(keys[i]);
+        if (i < older) ++stay;
+    }
+    keys = std::move(kept);
+    older = stay;
+}
+}  // namespace
 
 void ComposedOrder::read(uint32_t time, uint32_t code, bool press, const RawKey& raw) {
     // Keys never delivered (no window had the focus) leave with the oldest,
@@ -68,13 +103,13 @@ ComposedOrder::Letters ComposedOrder::takeAll() {
     return out;
 }
 
-std::vector<RawKey> ComposedOrder::takeUndelivered(std::optional<uint32_t> since) {
+std::vector<RawKey> ComposedOrder::takeUndelivered(std::optional<uint32_t> since,
+                                                   std::optional<uint32_t> to) {
     std::vector<RawKey> out;
     std::optional<uint64_t> first;
     for (auto it = keys_.begin(); it != keys_.end();) {
-        // Server times wrap after 49 days: "at or after" within half of that.
-        const bool after = !since || int32_t(it->time - *since) >= 0;
-        if (after && !(it->seen & (Press | Release))) {
+        const bool after = !since || atOrAfter(it->time, *since);
+        if (after && !it->seen && (!to || asEvent(it->raw).event == *to)) {
             if (!first) first = it->serial;
             out.push_back(it->raw);
             it = keys_.erase(it);
@@ -89,50 +124,160 @@ std::vector<RawKey> ComposedOrder::takeUndelivered(std::optional<uint32_t> since
     return out;
 }
 
-void KeyGate::opening(std::vector<RawKey> undelivered) {
-    waiting_ = true;
-    kept_.insert(kept_.begin() + std::ptrdiff_t(backAt_), undelivered.begin(), undelivered.end());
-    backAt_ += undelivered.size();
-}
+uint32_t keyTime(const RawKey& key) { return asEvent(key).time; }
 
-bool KeyGate::read(const RawKey& key, bool back) {
-    if (back) {
-        if (onTheWay_ > 0) --onTheWay_;
-        // Kept again (a modal window opened meanwhile): before the keys read
-        // while it was on its way, after those of its batch kept already.
-        if (!waiting_ && backAt_ == 0) return false;
-        kept_.insert(kept_.begin() + std::ptrdiff_t(backAt_++), key);
-        return true;
-    }
-    if (!holding()) return false;
-    kept_.push_back(key);
-    return true;
-}
-
-std::vector<RawKey> KeyGate::release(bool focusTakesKeys) {
-    if (!focusTakesKeys) return {};
-    waiting_ = false;
-    if (onTheWay_ > 0 || kept_.empty()) return {};
-    std::vector<RawKey> out(kept_.begin(), kept_.end());
+void KeyGate::dropKept() {
     kept_.clear();
     backAt_ = 0;
-    onTheWay_ = out.size();
-    return out;
 }
 
-bool KeyGate::holding() const { return waiting_ || onTheWay_ > 0 || !kept_.empty(); }
+void KeyGate::opened(Window window, uint32_t since, const std::vector<RawKey>& undelivered) {
+    // Keys typed before the click or key were for the window under it.
+    keepSince(kept_, backAt_, since);
+    for (Out& o : out_) o.verdict = atOrAfter(keyTime(o.key), since) ? Keep : Drop;
+    // Read before the keys now on their way back or kept: typed before them.
+    kept_.insert(kept_.begin(), undelivered.begin(), undelivered.end());
+    backAt_ += undelivered.size();
+    for_ = For::Window;
+    window_ = window;
+    fresh_ = nullptr;
+}
+
+void KeyGate::shownByWork(Window window) {
+    dropKept();
+    for (Out& o : out_) o.verdict = Drop;
+    for_ = For::None;
+    window_ = nullptr;
+    fresh_ = window;
+}
+
+void KeyGate::waitBegins() {
+    shownByWork(nullptr);
+    ++waits_;
+}
+
+void KeyGate::waitEnds() {
+    if (waits_ == 0) return;
+    --waits_;
+    ++marks_;
+}
+
+void KeyGate::markBack() {
+    if (marks_ > 0) --marks_;
+}
+
+void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::vector<RawKey>& undelivered) {
+    if (fresh_ == window) fresh_ = nullptr;
+    // Keys typed for it (kept for it, or behind those on their way to it) go
+    // with it, but those typed since the user's click or key that closed it:
+    // those go to the window with the keyboard next.
+    if ((for_ == For::Window && window_ == window) || (for_ == For::None && sentTo_ == window)) {
+        if (since)
+            keepSince(kept_, backAt_, *since);
+        else
+            dropKept();
+        window_ = nullptr;
+        for_ = For::None;
+    }
+    if (sentTo_ == window)
+        for (Out& o : out_)
+            if (o.verdict == Pass) o.verdict = since && atOrAfter(keyTime(o.key), *since) ? Keep : Drop;
+    if (!since) return;
+    kept_.insert(kept_.begin(), undelivered.begin(), undelivered.end());
+    backAt_ += undelivered.size();
+    if (for_ == For::None) for_ = For::Next;
+}
+
+KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool takesKeys) {
+    if (back && isBack(key)) {
+        // Those sent before it and not back never come: gone with their window.
+        while (!sameKey(out_.front().key, key)) out_.pop_front();
+        const Out o = out_.front();
+        out_.pop_front();
+        if (waits_ > 0 || marks_ > 0 || o.verdict == Drop) return Drop;
+        if (o.verdict == Pass && to && to == sentTo_ && takesKeys) return Pass;
+        // Kept again: before the keys typed while it was on its way.
+        kept_.insert(kept_.begin() + std::ptrdiff_t(backAt_++), key);
+        if (for_ == For::None) for_ = For::Next;
+        return Keep;
+    }
+    if (waits_ > 0 || marks_ > 0) return Drop;
+    if (fresh_) {
+        if (to != fresh_) return Drop;
+        fresh_ = nullptr;
+    }
+    if (holding()) {
+        kept_.push_back(key);
+        return Keep;
+    }
+    if (!to) {
+        // Typed to a window just closed: for the one that has the keyboard next.
+        for_ = For::Next;
+        kept_.push_back(key);
+        return Keep;
+    }
+    return takesKeys ? Pass : Drop;
+}
+
+std::vector<RawKey> KeyGate::release(Window focus, bool takesKeys) {
+    if (focus && focus == fresh_) fresh_ = nullptr;
+    if (!focus || !takesKeys || !out_.empty()) return {};
+    if (for_ == For::Window && window_ != focus) return {};
+    for_ = For::None;
+    window_ = nullptr;
+    std::vector<RawKey> keys(kept_.begin(), kept_.end());
+    for (const RawKey& k : keys) out_.push_back({k, Pass});
+    dropKept();
+    sentTo_ = focus;
+    return keys;
+}
+
+bool KeyGate::holding() const { return !kept_.empty() || !out_.empty() || for_ != For::None; }
+
+bool KeyGate::isBack(const RawKey& key) const {
+    return std::any_of(out_.begin(), out_.end(), [&](const Out& o) { return sameKey(o.key, key); });
+}
 
 namespace {
 
+// How a modal window takes keys typed before it has the keyboard, when its
+// kind does not tell (dropKeysTypedAt, onlyKeysTypedOnceShown).
+constexpr char kTypedAhead[] = "kitTypedAhead";
+
 // Sees our X connection's keys before Qt reads them and every key event Qt
-// delivers; holds composed letters in between, and keeps the keys typed while
-// a modal window opens (KeyGate), sending them back through the server to a
-// window of its own once a window that takes keys has the focus.
+// delivers; holds composed letters in between (ComposedOrder), and tells the
+// gate (KeyGate) what each key read is and which windows open and close,
+// sending the keys it keeps back through the server once their window has
+// the keyboard.
+//
+// What this counts on from Qt on X11 (6.4), each held by a test in
+// tests/kit/test_keys.cpp that fails without it:
+// - A delivered key event carries the server's time and keycode
+//   (QKeyEvent::timestamp, nativeScanCode): ComposedOrder matches it to the
+//   key read so (TypedKeys.DeliveredKeysCarryTheServersTimeAndKeycode).
+// - The compose input context takes a key as Qt reads it and commits the
+//   letter at once, while the key events wait in Qt's queue, handled in the
+//   order read (TypedKeys.ComposedLettersKeepTheirPlaceOnABusyMachine).
+// - A key a shortcut takes (a button's Alt+letter) reaches its window as a
+//   shortcut override only, a spontaneous one, and reaches the button as a
+//   shortcut event (TypedKeys.KeysTypedBehindWhatOpensADialogReachIt, the
+//   Alt+letter rows).
+// - A modal window's show event comes while what opens it is handled,
+//   before its window is mapped, and a hide event when it closes or is
+//   deleted (the same test and TypedKeys.KeysTypedAtAWaitBoxOrBehindABoxGo-
+//   WhereTheyWereTypedFor).
+// - A key sent through the server (SendEvent) to one of Qt's windows is read
+//   as if typed there, with the modifiers of its state, and reaches the
+//   window with the keyboard (both tests: capital and composed letters, a
+//   Tab).
+// Keys Qt queued for a window a modal window now blocks are taken back at
+// its opening and eaten if Qt hands them on after all: this does not count
+// on Qt dropping them.
 class KeyOrderFilter : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyOrderFilter(xcb_connection_t* connection, QObject* parent) : QObject(parent), connection_(connection) {
         if (!connection_) return;
-        // Never mapped: only the keys sent back come to it.
+        // Never mapped: only the marks sent to it come to it.
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
@@ -142,23 +287,25 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
+        if (type != "xcb_generic_event_t" || !window_) return false;
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = ev->response_type & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE) {
+            if (static_cast<const xcb_client_message_event_t*>(message)->window != window_) return false;
+            gate_.markBack();
+            sendBack();
+            return true;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
-        auto* key = static_cast<xcb_key_press_event_t*>(message);
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         RawKey raw;
         std::memcpy(raw.data(), key, raw.size());
-        const bool back = window_ && key->event == window_;
-        QWindow* focus = QGuiApplication::focusWindow();
-        // Back while no window takes keys (a modal window opened meanwhile): kept again.
-        if (back && !takesKeys(focus)) gate_.opening({});
-        const bool kept = gate_.read(raw, back);
-        if (back) sendBack();  // the last of a batch back lets the keys kept behind it go
-        if (kept) return true;
-        // Qt hands a key to the window it knows has the focus; the window a
-        // key was sent to must be one of its own.
-        if (back) key->event = xcb_window_t(focus->winId());
+        const bool back = (ev->response_type & 0x80) && gate_.isBack(raw);
+        QWindow* to = windowOf(key->event);
+        const KeyGate::Verdict verdict = gate_.read(raw, back, to, takesKeys(to));
+        // A key kept may go at once; the last of a batch back lets the keys kept behind it go.
+        if (verdict == KeyGate::Keep || back) sendBack();
+        if (verdict != KeyGate::Pass) return true;
         order_.read(key->time, key->detail, kind == XCB_KEY_PRESS, raw);
         return false;
     }
@@ -168,11 +315,16 @@ public:
             case QEvent::KeyPress:
             case QEvent::ShortcutOverride:
             case QEvent::KeyRelease: {
+                // A window a modal window blocks, or one closed, has no keys:
+                // Qt's own modality, made sure of.
+                if (event->spontaneous() && watched->isWindowType() &&
+                    !takesKeys(static_cast<QWindow*>(watched)))
+                    return true;
                 const auto* k = static_cast<const QKeyEvent*>(event);
                 const auto kind = event->type() == QEvent::KeyPress           ? ComposedOrder::Press
                                   : event->type() == QEvent::ShortcutOverride ? ComposedOrder::Override
                                                                               : ComposedOrder::Release;
-                if (kind != ComposedOrder::Override && event->spontaneous()) input(uint32_t(k->timestamp()));
+                if (event->spontaneous()) input(uint32_t(k->timestamp()));
                 send(order_.delivered(uint32_t(k->timestamp()), k->nativeScanCode(), kind, event));
                 return false;
             }
@@ -182,14 +334,23 @@ public:
                 if (event->spontaneous())
                     input(uint32_t(static_cast<const QInputEvent*>(event)->timestamp()));
                 return false;
+            case QEvent::Shortcut:
+                // A button's Alt+letter presses it at once, as Enter and
+                // Space do: Qt's animated click would open its window 100 ms
+                // later, the keys typed meanwhile going to the window under it.
+                if (auto* button = qobject_cast<QPushButton*>(watched);
+                    button && !button->isCheckable() && button->isEnabled() &&
+                    !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                    button->click();
+                    return true;
+                }
+                return false;
             case QEvent::Show:
-                // Shown modal: whatever it blocks drops its keys from now on.
-                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
-                    static_cast<QWidget*>(watched)->windowModality() == Qt::ApplicationModal)
-                    opening();
+            case QEvent::Hide:
+                if (QWidget* w = modalWindow(watched)) event->type() == QEvent::Show ? shown(w) : hidden(w);
                 return false;
             case QEvent::WindowUnblocked:
-                if (gate_.holding()) sendBackLater();
+                sendBackLater();
                 return false;
             case QEvent::InputMethod: {
                 const auto* im = static_cast<const QInputMethodEvent*>(event);
@@ -209,13 +370,20 @@ public:
 
 protected:
     void customEvent(QEvent* event) override {
-        if (event->type() != flushType()) return;
-        posted_ = false;
-        send(order_.takeAll());
+        if (event->type() == flushType()) {
+            posted_ = false;
+            send(order_.takeAll());
+        } else if (event->type() == handledType()) {
+            opening_ = false;
+        }
     }
 
 private:
     static QEvent::Type flushType() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    static QEvent::Type handledType() {
         static const auto type = QEvent::Type(QEvent::registerEventType());
         return type;
     }
@@ -231,44 +399,87 @@ private:
         }
     }
 
-    // The latest click or key delivered: keys read before it are not typed
-    // behind what opens a modal window.
+    // A click or key delivered, at server time `time`: keys read before it
+    // are not typed behind it. Until the event loop comes back for posted
+    // events, a window that shows is shown by it.
     void input(uint32_t time) {
         if (!since_ || int32_t(time - *since_) > 0) since_ = time;
+        if (!opening_) QCoreApplication::postEvent(this, new QEvent(handledType()));
+        opening_ = true;
     }
 
-    // A modal window shows, from the click or key just delivered: the keys
-    // read after it are still to come, in Qt's queue (where they would be
-    // dropped) or consumed by the compose context, which starts over.
-    void opening() {
-        if (!window_) return;
-        std::vector<RawKey> keys = order_.takeUndelivered(since_);
-        if (!keys.empty()) QGuiApplication::inputMethod()->reset();
-        gate_.opening(std::move(keys));
+    static QWidget* modalWindow(QObject* o) {
+        if (!o->isWidgetType()) return nullptr;
+        auto* w = static_cast<QWidget*>(o);
+        return w->isWindow() && w->windowModality() == Qt::ApplicationModal ? w : nullptr;
+    }
+
+    void shown(QWidget* w) {
+        const QVariant how = w->property(kTypedAhead);
+        if (how == QLatin1String("drop")) {
+            gate_.waitBegins();
+        } else if (!opening_ || how.isValid() || qobject_cast<QMessageBox*>(w)) {
+            gate_.shownByWork(w->windowHandle());
+        } else {
+            // The keys read behind the click or key are in Qt's queue, for
+            // the window under this one, or fed to the compose context,
+            // which starts over.
+            const std::vector<RawKey> keys = order_.takeUndelivered(since_);
+            if (!keys.empty()) QGuiApplication::inputMethod()->reset();
+            gate_.opened(w->windowHandle(), *since_, keys);
+        }
         sendBackLater();
     }
 
+    void hidden(QWidget* w) {
+        if (w->property(kTypedAhead) == QLatin1String("drop")) {
+            gate_.waitEnds();
+            // Keys typed before it closed are read before the mark.
+            xcb_client_message_event_t mark{};
+            mark.response_type = XCB_CLIENT_MESSAGE;
+            mark.format = 32;
+            mark.window = window_;
+            xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&mark));
+            xcb_flush(connection_);
+        } else if (opening_) {
+            const std::vector<RawKey> keys = order_.takeUndelivered(since_, uint32_t(w->winId()));
+            if (!keys.empty()) QGuiApplication::inputMethod()->reset();
+            gate_.closed(w->windowHandle(), since_, keys);
+        } else {
+            gate_.closed(w->windowHandle(), {}, {});
+        }
+        sendBackLater();
+    }
+
+    // The window the server sent a key to; null when it is gone or hidden.
+    static QWindow* windowOf(xcb_window_t id) {
+        QWidget* w = QWidget::find(WId(id));
+        if (w) w = w->window();
+        return w && w->isVisible() ? w->windowHandle() : nullptr;
+    }
+
     static bool takesKeys(QWindow* window) {
-        if (!window) return false;
+        if (!window || !window->isVisible()) return false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == window) return !beneathModal(w);
+            if (w->windowHandle() == window) return w->isVisible() && !beneathModal(w);
         return true;
     }
 
-    // Once the window events at hand are handled: a modal window shown or
-    // closed has its windows blocked or unblocked by then.
+    // Once the events at hand are handled: the keyboard may have moved by then.
     void sendBackLater() {
         QTimer::singleShot(0, this, [this] { sendBack(); });
     }
 
     void sendBack() {
-        const std::vector<RawKey> keys = gate_.release(takesKeys(QGuiApplication::focusWindow()));
+        QWindow* focus = QGuiApplication::focusWindow();
+        const std::vector<RawKey> keys = gate_.release(focus, takesKeys(focus));
         for (const RawKey& raw : keys) {
             xcb_key_press_event_t key;
             std::memcpy(&key, raw.data(), sizeof key);
             key.response_type &= 0x7f;
-            key.event = window_;
-            xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+            key.event = xcb_window_t(focus->winId());
+            xcb_send_event(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char*>(&key));
         }
         if (!keys.empty()) xcb_flush(connection_);
@@ -279,11 +490,20 @@ private:
     ComposedOrder order_;
     KeyGate gate_;
     std::optional<uint32_t> since_;
+    bool opening_ = false;
     bool sending_ = false;
     bool posted_ = false;
 };
 
 }  // namespace
+
+void dropKeysTypedAt(QWidget* waitBox) {
+    if (waitBox) waitBox->setProperty(kTypedAhead, QStringLiteral("drop"));
+}
+
+void onlyKeysTypedOnceShown(QWidget* window) {
+    if (window) window->setProperty(kTypedAhead, QStringLiteral("fresh"));
+}
 
 void installKeyOrder() {
     static bool installed = false;

@@ -1,6 +1,6 @@
 // Letters composed from dead keys keep their place among the keys typed
 // around them, also when a busy program reads many keys in one go; keys
-// typed while a modal window opens reach it.
+// typed ahead reach the window they were typed for, and only it.
 #pragma once
 
 #include <QInputMethodEvent>
@@ -11,11 +11,20 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace kit {
 
 // On the xcb platform, installs the ordering and the gate below on the
 // application. Does nothing elsewhere. Called once the real GUI starts.
 void installKeyOrder();
+
+// Modal windows the gate (below) does not tell by their kind: a wait box,
+// whose work reads no keys (keys typed while it is up are dropped), and a
+// window shown by work that answers keys (the run-time error box: it takes
+// only keys typed once it has the keyboard, as a message box does).
+void dropKeysTypedAt(QWidget* waitBox);
+void onlyKeysTypedOnceShown(QWidget* window);
 
 // A key event as the X server sent it, whole (an xcb key event's 32 bytes).
 using RawKey = std::array<uint8_t, 32>;
@@ -46,9 +55,11 @@ public:
     // Every held letter, in order: the keys read with them are out.
     Letters takeAll();
     // The keys read at or after `since` (a server time; every key without
-    // it) that no delivered event pressed or released, in order, as read:
-    // they are forgotten, and so are the letters held that they composed.
-    std::vector<RawKey> takeUndelivered(std::optional<uint32_t> since);
+    // it), sent by the server to window `to` (any without it), that no
+    // delivered event reached, in order, as read: they are forgotten, and so
+    // are the letters held that they composed. A key a shortcut took reached
+    // its window as a shortcut override only: it was delivered.
+    std::vector<RawKey> takeUndelivered(std::optional<uint32_t> since, std::optional<uint32_t> to = {});
 
     // Keys read and not yet delivered kept at most while no letter is held.
     static constexpr size_t kMaxKeys = 256;
@@ -76,37 +87,83 @@ private:
     } last_{};
 };
 
-// Qt drops the keys that reach a window a modal window blocks. Without a
-// window manager, and on a busy machine with one, the keys typed after the
-// click or key that opens a modal dialog reach the window under it until the
-// dialog's window is mapped and given the focus: Qt would drop them, and a
-// dead key could go to one window and its letter to the other. The gate keeps
-// them: from the moment a modal window shows, the keys read and not yet
-// delivered and every key read after them are kept, as the server sent them,
-// until a window that takes keys has the focus; then they are sent back to
-// the program through the server, in order, to be read again as if typed
-// then (composed there, Tab moving the focus). Keys read while some are on
-// their way back are kept behind them. Pure bookkeeping: the program sends
-// and reads the keys (kit/keyorder.cpp).
+// Where the keys typed ahead go. Without a window manager, and on a busy
+// machine with one, the keys typed behind the click or key that opens a
+// modal window reach the window under it until the new window is mapped and
+// given the focus, and Qt drops them there (that window is blocked); keys
+// typed after a key that closes a window reach the closed window the same
+// way. The gate decides, key by key as read from the server, in the order
+// typed:
+// - a window the user opens (shown while the user's click or key is
+//   handled: a click, Enter or Space on a button, its Alt+letter, a menu
+//   entry, a function key) takes the keys typed since that click or key;
+// - a window shown by work (a question, a message box, an error box, any
+//   window the program shows of itself) takes only the keys typed once it
+//   has the keyboard: nothing typed before it showed answers it;
+// - keys typed while a wait box is up are dropped (its work reads none), up
+//   to the moment it closes;
+// - keys typed after the user's click or key that closes a window go to the
+//   window that takes the keyboard next, unless a window shown by work
+//   comes first.
+// Keys kept are sent back to the program through the server, in order, once
+// the window they are for has the keyboard, to be read again there as if
+// typed then. Each key goes once, to one window. Pure bookkeeping: the
+// program reads, sends and shows (kit/keyorder.cpp); a window is an opaque
+// pointer, valid until `closed`.
 class KeyGate {
 public:
-    // A modal window shows: `undelivered` (keys read before, to be delivered
-    // again) go first, and keys wait for a window that takes them.
-    void opening(std::vector<RawKey> undelivered);
-    // A key read from the server; `back` when it is one the gate sent. True
-    // when the gate keeps it (the program must not handle it now).
-    bool read(const RawKey& key, bool back);
-    // The keys to send back now, when the window with the focus takes keys
-    // and none is on its way back; they count as on their way.
-    std::vector<RawKey> release(bool focusTakesKeys);
-    // Keys are kept or on their way back.
+    using Window = const void*;
+
+    // `window` opened by the user's click or key at server time `since`:
+    // the keys typed since then are for it, `undelivered` (read before and
+    // not delivered) first.
+    void opened(Window window, uint32_t since, const std::vector<RawKey>& undelivered);
+    // `window` shown by work: none of the keys kept is for it, nor any key
+    // typed for another window until it has had the keyboard.
+    void shownByWork(Window window);
+    // A wait box shows: every key read is dropped until it closes and the
+    // mark the program then sends through the server is back.
+    void waitBegins();
+    void waitEnds();
+    void markBack();
+    // `window` closed; by the user's click or key at `since` when given: the
+    // keys typed since then, `undelivered` (read for the closed window and
+    // not delivered) first, go to the window that takes the keyboard next.
+    void closed(Window window, std::optional<uint32_t> since, const std::vector<RawKey>& undelivered);
+
+    // What to do with a key read from the server.
+    enum Verdict : uint8_t { Pass, Keep, Drop };
+    // A key read; `back` when it is one the gate sent. `to` is the window
+    // the server sent it to: null when that window is gone or hidden;
+    // `takesKeys` when it may have keys (not beneath a modal window).
+    Verdict read(const RawKey& key, bool back, Window to, bool takesKeys);
+    // The keys to send now to `focus`, the window with the keyboard (null
+    // for none), when it takes keys; they count as on their way to it.
+    std::vector<RawKey> release(Window focus, bool takesKeys);
+    // Keys are kept, on their way back, or awaited by an opened window.
     bool holding() const;
+    // `key`, read with the mark of a sent event, is one of those on their
+    // way back (not one another client sent).
+    bool isBack(const RawKey& key) const;
 
 private:
+    struct Out {
+        RawKey key;
+        Verdict verdict;  // when back: Pass to the window it was sent to, Keep again, Drop
+    };
+    enum class For : uint8_t { None, Window, Next };
+    void dropKept();
     std::deque<RawKey> kept_;
-    size_t backAt_ = 0;     // where in kept_ a key coming back is kept: after those kept before it
-    size_t onTheWay_ = 0;   // sent back, not read yet
-    bool waiting_ = false;  // for a window that takes keys
+    size_t backAt_ = 0;    // where in kept_ a key coming back is kept: after those kept before it
+    std::deque<Out> out_;  // sent back, not read yet
+    Window sentTo_ = nullptr;
+    For for_ = For::None;
+    Window window_ = nullptr;  // For::Window: the window opened
+    Window fresh_ = nullptr;   // shown by work, not had the keyboard yet
+    int waits_ = 0, marks_ = 0;
 };
+
+// Server time and keycode of a raw key.
+uint32_t keyTime(const RawKey& key);
 
 }  // namespace kit

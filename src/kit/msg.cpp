@@ -15,6 +15,7 @@
 
 #include "kit/boxcount.h"
 #include "kit/headless.h"
+#include "kit/keyorder.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
 
@@ -156,6 +157,7 @@ WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl) {
     lay->addWidget(d->label);
     lay->addWidget(d->bar);
     d->box->setModal(true);
+    dropKeysTypedAt(d->box);
     d->box->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
@@ -164,7 +166,9 @@ WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl) {
 WaitBox::~WaitBox() {
     if (d->box) {
         QApplication::restoreOverrideCursor();
+        QPointer<QWidget> parent = d->box->parentWidget();
         delete d->box;
+        giveBack(parent);
     }
     delete d;
 }

@@ -6,17 +6,14 @@
 #include "kit/kit.h"
 #include "support/inicio.h"
 
-int typingChild(const QString& out, int stretchMs, bool ahead, const QString& opener);  // test_keys.cpp
+int typingChild();  // test_keys.cpp
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The typing test runs a dialog in a child of its own on a real X display.
-    if (qEnvironmentVariableIsSet("KIT_TYPING_CHILD"))
-        return typingChild(
-            qEnvironmentVariable("KIT_TYPING_CHILD"), qEnvironmentVariableIntValue("KIT_TYPING_STRETCH"),
-            qEnvironmentVariableIsSet("KIT_TYPING_AHEAD"), qEnvironmentVariable("KIT_TYPING_OPENER"));
+    if (qEnvironmentVariableIsSet("KIT_TYPING_CHILD")) return typingChild();
     ::testing::InitGoogleTest(&argc, argv);
     // Whatever a script did not expect fails the running test with its text.
     kit::Script::setDefaultUnexpectedHandler(

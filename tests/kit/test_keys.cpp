@@ -1,24 +1,34 @@
-// Keys typed on a busy machine reach a field in the order they were typed.
+// Keys typed on a busy machine reach the window they were typed for, in the
+// order they were typed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 #include <optional>
 
 #include "kit/dialog.h"
 #include "kit/keyorder.h"
 #include "kit/kit.h"
+#include "kit/msg.h"
 
 namespace {
 
@@ -159,75 +169,164 @@ TEST(ComposedOrder, KeysNotDeliveredBehindAnOpeningAreTakenWithTheirLetters) {
     EXPECT_EQ(codes(order.takeUndelivered(10)), (std::vector<int>{x, dead, o, y}));
     EXPECT_EQ(sentText(order.takeAll()).toStdString(), "ã");
     EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{dead, a}));
-    // A key that reached a window only as a shortcut override typed nothing.
+    // A key a shortcut took reached its window as a shortcut override only:
+    // it was delivered.
     order.read(20, y, true, raw(y));
     EXPECT_EQ(sentText(order.delivered(20, y, kOverride, &events[1])), "");
-    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{y}));
+    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), std::vector<int>{});
+    // Keys sent to another window than the one asked for stay.
+    kit::RawKey toOther = raw(x), toIt = raw(o);
+    toOther[12] = 7;
+    toIt[12] = 9;
+    order.read(30, x, true, toOther);
+    order.read(31, o, true, toIt);
+    EXPECT_EQ(codes(order.takeUndelivered(30, 9)), (std::vector<int>{o}));
+    EXPECT_EQ(codes(order.takeUndelivered(30)), (std::vector<int>{x}));
 }
 
-// Keys kept while a modal window opens go back in the order typed, each once,
-// when a window that takes keys has the focus; keys read while some are on
-// their way back wait behind them.
-TEST(KeyGate, KeepsKeysUntilAWindowTakesThemAndSendsThemBackInOrder) {
+// Where each key read goes: to the window opened by the click or key typed
+// before it, only to a window shown by work once that window has the
+// keyboard, nowhere while a wait box is up, to the window with the keyboard
+// next once the user closed the one it was typed to; each once, in order.
+TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
+    // Windows: S the screen, D a dialog the user opens, Q a question shown
+    // by work, W a wait box; '-' none (gone or hidden). Key 'a' is typed at
+    // server time 10, 'b' at 20, and so on.
+    // Open, Work, Close, CloseByWork: `window` opens or closes; Open and
+    // Close at the time of key `since`, with `keys` undelivered. Read, Back:
+    // key `keys` typed, or back, sent to `window`, whose verdict is `verdict`
+    // ('p' pass, 'k' keep, 'd' drop; 'b' sent to a blocked window, dropped).
+    // Release: `keys` sent to the focus `window` ('b': blocked).
     struct Step {
-        enum Op { Open, Read, Back, Release } op;
-        const char* keys;       // Open: the keys undelivered; Read, Back: one key
-        bool flag = false;      // Read, Back: kept; Release: the focus takes keys
-        const char* want = "";  // Release: the keys sent back
+        enum Op { Open, Work, WaitBegins, WaitEnds, Mark, Close, CloseByWork, Read, Back, Release } op;
+        char window = '-';
+        const char* keys = "";
+        char since = 0;
+        char verdict = 'p';
     };
     using S = Step;
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"keys wait for a window that takes them; keys typed while they come back follow them",
-         {{S::Open, "ab"},
-          {S::Read, "c", true},
-          {S::Release, "", false},
-          {S::Read, "d", true},
-          {S::Release, "", true, "abcd"},
-          {S::Read, "e", true},
-          {S::Back, "a", false},
-          {S::Back, "b", false},
-          {S::Back, "c", false},
-          {S::Release, "", true},
-          {S::Back, "d", false},
-          {S::Release, "", true, "e"},
-          {S::Back, "e", false},
-          {S::Read, "f", false}}},
-        {"a modal window opening while keys come back: the ones back and undelivered first, then the "
-         "rest of their batch, then the keys typed meanwhile",
-         {{S::Open, ""},
-          {S::Read, "a", true},
-          {S::Read, "b", true},
-          {S::Read, "c", true},
-          {S::Release, "", true, "abc"},
-          {S::Read, "x", true},
-          {S::Back, "a", false},
-          {S::Open, "a"},
-          {S::Back, "b", true},
-          {S::Release, "", false},
-          {S::Back, "c", true},
-          {S::Read, "y", true},
-          {S::Release, "", true, "abcxy"}}},
-        {"the focus taking keys again before the rest of a batch kept again is back: it stays behind them",
-         {{S::Open, ""},
-          {S::Read, "a", true},
-          {S::Read, "b", true},
-          {S::Release, "", true, "ab"},
-          {S::Open, ""},
-          {S::Back, "a", true},
-          {S::Release, "", true},
-          {S::Back, "b", true},
-          {S::Read, "c", true},
-          {S::Release, "", true, "abc"}}},
-        {"no modal window opening: keys pass", {{S::Read, "a", false}, {S::Release, "", true}}},
+        {"keys typed behind the click wait for the window it opens, the undelivered first; keys typed "
+         "while they come back follow them",
+         {{S::Open, 'D', "cd", 'c'},
+          {S::Read, 'S', "e", 0, 'k'},
+          {S::Release, 'S', "", 0, 'b'},
+          {S::Release, 'D', "cde"},
+          {S::Read, 'D', "f", 0, 'k'},
+          {S::Back, 'D', "c"},
+          {S::Back, 'D', "d"},
+          {S::Release, 'D', ""},
+          {S::Back, 'D', "e"},
+          {S::Release, 'D', "f"},
+          {S::Back, 'D', "f"},
+          {S::Read, 'D', "g"}}},
+        {"the window taking the keyboard before the rest of a batch kept again is back: it stays behind "
+         "them",
+         {{S::Open, 'D', "", 'a'},
+          {S::Read, 'S', "a", 0, 'k'},
+          {S::Read, 'S', "b", 0, 'k'},
+          {S::Release, 'D', "ab"},
+          {S::Open, 'E', "", 'a'},
+          {S::Back, 'D', "a", 0, 'k'},
+          {S::Release, 'E', ""},
+          {S::Back, 'D', "b", 0, 'k'},
+          {S::Read, 'E', "c", 0, 'k'},
+          {S::Release, 'E', "abc"}}},
+        {"keys typed before the opening click stay out of the window it opens",
+         {{S::Close, 'Q', "ab", 'a'}, {S::Open, 'D', "cd", 'c'}, {S::Release, 'D', "cd"}}},
+        {"a window opening while keys come back: the ones back and undelivered first, then the rest of "
+         "their batch typed after its click, then the keys typed meanwhile",
+         {{S::Open, 'D', "", 'a'},
+          {S::Read, 'S', "a", 0, 'k'},
+          {S::Read, 'S', "b", 0, 'k'},
+          {S::Read, 'S', "c", 0, 'k'},
+          {S::Read, 'S', "d", 0, 'k'},
+          {S::Release, 'D', "abcd"},
+          {S::Read, 'D', "x", 0, 'k'},
+          {S::Back, 'D', "a"},
+          {S::Back, 'D', "b"},
+          {S::Open, 'E', "b", 'b'},
+          {S::Back, 'D', "c", 0, 'k'},
+          {S::Release, 'D', "", 0, 'b'},
+          {S::Back, 'D', "d", 0, 'k'},
+          {S::Read, 'D', "y", 0, 'k'},
+          {S::Release, 'E', "bcdxy"}}},
+        {"a window shown by work takes none of the keys typed before it had the keyboard",
+         {{S::Open, 'D', "cd", 'c'},
+          {S::Release, 'D', "cd"},
+          {S::Read, 'D', "e", 0, 'k'},
+          {S::Work, 'Q'},
+          {S::Back, 'D', "c", 0, 'd'},
+          {S::Back, 'D', "d", 0, 'd'},
+          {S::Read, 'D', "f", 0, 'd'},
+          {S::Read, '-', "g", 0, 'd'},
+          {S::Release, 'Q', ""},
+          {S::Read, 'Q', "h"},
+          {S::Read, 'Q', "i"}}},
+        {"keys typed while a wait box is up are dropped, up to the mark sent as it closes",
+         {{S::Open, 'D', "ab", 'a'},
+          {S::WaitBegins},
+          {S::Read, 'W', "c", 0, 'd'},
+          {S::Release, 'W', ""},
+          {S::WaitEnds},
+          {S::Read, 'S', "d", 0, 'd'},
+          {S::Mark},
+          {S::Read, 'S', "e"}}},
+        {"keys typed after the user's key closed a window go to the window with the keyboard next",
+         {{S::Close, 'Q', "st", 's'},
+          {S::Read, '-', "u", 0, 'k'},
+          {S::Release, 'D', "stu"},
+          {S::Back, 'D', "s"},
+          {S::Back, 'D', "t"},
+          {S::Back, 'D', "u"},
+          {S::Read, 'D', "v"}}},
+        {"a key typed to a window gone, closed by work: for the window with the keyboard next",
+         {{S::CloseByWork, 'Q'}, {S::Read, '-', "a", 0, 'k'}, {S::Release, 'D', "a"}}},
+        {"the same, with nothing typed behind the closing key yet: the next key typed to the closed window",
+         {{S::Close, 'Q', "", 's'},
+          {S::Release, '-', ""},
+          {S::Read, '-', "t", 0, 'k'},
+          {S::Release, 'D', "t"}}},
+        {"keys typed for a window closed by the user before it had the keyboard: those typed since the "
+         "closing click go to the next window",
+         {{S::Open, 'D', "ab", 'a'},
+          {S::Read, 'S', "c", 0, 'k'},
+          {S::Close, 'D', "", 'c'},
+          {S::Read, 'S', "d", 0, 'k'},
+          {S::Release, 'S', "cd"}}},
+        {"keys typed for a window closed by work go nowhere: kept, on their way, or typed behind those",
+         {{S::Open, 'D', "ab", 'a'},
+          {S::Release, 'D', "ab"},
+          {S::Read, 'D', "c", 0, 'k'},
+          {S::CloseByWork, 'D'},
+          {S::Back, '-', "a", 0, 'd'},
+          {S::Back, '-', "b", 0, 'd'},
+          {S::Release, 'S', ""},
+          {S::Read, 'S', "d"}}},
+        {"a key sent back that never comes holds none of those behind it",
+         {{S::Close, 'Q', "ab", 'a'}, {S::Release, 'D', "ab"}, {S::Back, 'D', "b"}, {S::Read, 'D', "c"}}},
+        {"no window opening: keys pass, none to a blocked window",
+         {{S::Read, 'S', "a"}, {S::Read, 'S', "b", 0, 'b'}, {S::Release, 'S', ""}}},
     };
-    const auto raw = [](char c) {
+    const auto time = [](char key) { return uint32_t(key - 'a' + 1) * 10; };
+    const auto raw = [&](char key) {
         kit::RawKey r{};
-        r[1] = uint8_t(c);
+        r[0] = 2;  // a press
+        r[1] = uint8_t(key);
+        const uint32_t t = time(key);
+        std::memcpy(&r[4], &t, sizeof t);
         return r;
     };
+    const auto rawKeys = [&](const char* keys) {
+        std::vector<kit::RawKey> out;
+        for (const char* k = keys; *k; ++k) out.push_back(raw(*k));
+        return out;
+    };
+    static const char windows[128] = {};
+    const auto window = [](char w) -> kit::KeyGate::Window { return w == '-' ? nullptr : &windows[int(w)]; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kit::KeyGate gate;
@@ -235,20 +334,45 @@ TEST(KeyGate, KeepsKeysUntilAWindowTakesThemAndSendsThemBackInOrder) {
         for (const Step& s : c.steps) {
             ++n;
             switch (s.op) {
-                case S::Open: {
-                    std::vector<kit::RawKey> keys;
-                    for (const char* k = s.keys; *k; ++k) keys.push_back(raw(*k));
-                    gate.opening(keys);
+                case S::Open:
+                    gate.opened(window(s.window), time(s.since), rawKeys(s.keys));
+                    break;
+                case S::Work:
+                    gate.shownByWork(window(s.window));
+                    break;
+                case S::WaitBegins:
+                    gate.waitBegins();
+                    break;
+                case S::WaitEnds:
+                    gate.waitEnds();
+                    break;
+                case S::Mark:
+                    gate.markBack();
+                    break;
+                case S::Close:
+                    gate.closed(window(s.window), time(s.since), rawKeys(s.keys));
+                    break;
+                case S::CloseByWork:
+                    gate.closed(window(s.window), std::nullopt, {});
+                    break;
+                case S::Read:
+                case S::Back: {
+                    const kit::RawKey k = raw(*s.keys);
+                    if (s.op == S::Back) {
+                        EXPECT_TRUE(gate.isBack(k)) << "step " << n;
+                    }
+                    const auto verdict = gate.read(k, s.op == S::Back, window(s.window), s.verdict != 'b');
+                    const auto want = s.verdict == 'k'                       ? kit::KeyGate::Keep
+                                      : s.verdict == 'd' || s.verdict == 'b' ? kit::KeyGate::Drop
+                                                                             : kit::KeyGate::Pass;
+                    EXPECT_EQ(verdict, want) << "step " << n;
                     break;
                 }
-                case S::Read:
-                case S::Back:
-                    EXPECT_EQ(gate.read(raw(*s.keys), s.op == S::Back), s.flag) << "step " << n;
-                    break;
                 case S::Release: {
                     std::string sent;
-                    for (const kit::RawKey& k : gate.release(s.flag)) sent += char(k[1]);
-                    EXPECT_EQ(sent, s.want) << "step " << n;
+                    for (const kit::RawKey& k : gate.release(window(s.window), s.verdict != 'b'))
+                        sent += char(k[1]);
+                    EXPECT_EQ(sent, s.keys) << "step " << n;
                     break;
                 }
             }
@@ -323,65 +447,195 @@ struct BusyMachine {
     }
 };
 
+// Writes to `file` "same" while every key event delivered to a window
+// carries the server time and keycode of a key read from the server after
+// the one matched before, or the first event that does not: what
+// kit/keyorder.cpp counts on to tell where a delivered key was read.
+class KeysAsReadAndDelivered : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit KeysAsReadAndDelivered(QString file) : file_(std::move(file)) {
+        qApp->installNativeEventFilter(this);
+        qApp->installEventFilter(this);
+        write();
+    }
+    ~KeysAsReadAndDelivered() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+        const uint8_t kind = key->response_type & 0x7f;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE)
+            read_.push_back({key->time, key->detail, kind == XCB_KEY_PRESS});
+        return false;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWindowType() &&
+            event->spontaneous()) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            const Key got{uint32_t(k->timestamp()), k->nativeScanCode(), t == QEvent::KeyPress};
+            const auto it = std::find(read_.begin() + std::ptrdiff_t(matched_), read_.end(), got);
+            if (it == read_.end() && result_ == "same")
+                result_ = QStringLiteral("not read: %1 %2 at %3")
+                              .arg(got.press ? "press" : "release")
+                              .arg(got.code)
+                              .arg(got.time);
+            else if (it != read_.end())
+                matched_ = size_t(it - read_.begin()) + 1;
+            write();
+        }
+        return false;
+    }
+
+private:
+    struct Key {
+        uint32_t time, code;
+        bool press;
+        bool operator==(const Key&) const = default;
+    };
+    void write() {
+        QFile f(file_);
+        if (f.open(QIODevice::WriteOnly)) f.write(result_.toUtf8());
+    }
+    QString file_;
+    QString result_ = QStringLiteral("same");
+    std::vector<Key> read_;
+    size_t matched_ = 0;
+};
+
 }  // namespace
 
-// The child's side: a kit dialog with one name field on the X display. Says
-// "ready" once the field has the keyboard and the dialog has settled, writes
-// the field's text to `out` whenever it changes, and closes once the end mark
-// arrives. Its deferred moves come `stretchMs` later, as on a loaded machine.
-// With `ahead`, "ready" comes as soon as the field has the keyboard, and it
-// says "early" when the first letter came before the dialog settled, then
-// "settled". With an `opener` ("click", "F12" or "Return"), the dialog has a
-// second field, "OBS", and opens from a screen behind a click on its "Novo"
-// button, F12 or Enter on that button: "ready" comes once the button has the
-// keyboard, with the screen position of its middle ("ready 120 340"); what
-// is written is both fields, "NOME|OBS", and the end mark closes both.
-int typingChild(const QString& out, int stretchMs, bool ahead, const QString& opener) {
+// The child's side, on the X display, as the environment tells:
+// KIT_TYPING_CHILD the file it writes what the fields hold whenever it
+// changes; KIT_TYPING_STRETCH how much later its deferred moves come (as on
+// a loaded machine). It says on its standard output where it stands:
+// - Without KIT_TYPING_OPENER: a kit dialog with one name field. "ready" once
+//   the field has the keyboard and the dialog has settled (with
+//   KIT_TYPING_AHEAD, as soon as the field has the keyboard, then "early"
+//   when the first letter came before the dialog settled, and "settled").
+//   It writes the field's text and closes once the end mark arrives.
+// - With KIT_TYPING_OPENER: the screen "Clientes" (field "Nome/R.Social",
+//   buttons "Novo" and "Sair", F12, and a menu "Cadastros" with "Novo
+//   Cliente"), whose opener runs what KIT_TYPING_AFTER names: the dialog
+//   "Teclas" (fields "NOME", "OBS"; F2 shows a one-button box) when empty or
+//   "box"; a wait box whose work reads no events until a line comes on the
+//   standard input ("wait"), then a question ("wait question"); a question
+//   ("question"). "ready X Y" once the button "Novo" (for the openers
+//   Return and space) or the search field has the keyboard, with the
+//   button's middle on the screen; "typing" once the dialog has it and has
+//   settled; "waiting" once the wait box's work runs; "asking" once a
+//   message box has the keyboard; "back" once the search field has it again
+//   after the wait or the question. It writes "search|NOME|OBS|answer" and
+//   closes once the end mark arrives in a field.
+// With KIT_TYPING_EVENTS it also writes, to the file named with ".events"
+// added, "same" while every key event delivered to a window carries the time
+// and keycode of a key read from the server, in order, or the first that
+// does not.
+int typingChild() {
+    const QString out = qEnvironmentVariable("KIT_TYPING_CHILD");
+    const bool ahead = qEnvironmentVariableIsSet("KIT_TYPING_AHEAD");
+    const QString opener = qEnvironmentVariable("KIT_TYPING_OPENER");
+    const QString after = qEnvironmentVariable("KIT_TYPING_AFTER");
     kit::setHeadless(false);
-    kit::stretchDeferredMoves(stretchMs);
+    kit::stretchDeferredMoves(qEnvironmentVariableIntValue("KIT_TYPING_STRETCH"));
+    auto say = [](const QByteArray& what) {
+        fputs(what.constData(), stdout);
+        fputc('\n', stdout);
+        fflush(stdout);
+    };
+    std::optional<KeysAsReadAndDelivered> events;
+    if (qEnvironmentVariableIsSet("KIT_TYPING_EVENTS")) events.emplace(out + QStringLiteral(".events"));
+
     kit::Dialog* typing = nullptr;
+    QString name, obs, answer = QStringLiteral("-");
     const auto openTyping = [&] {
         kit::Dialog d{"fTeclas", "Teclas"};
         d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
-        if (!opener.isEmpty()) d.field("OBS", "Observações").width(60);
+        if (!opener.isEmpty()) {
+            d.field("OBS", "Observações").width(60);
+            d.hotKey(Qt::Key_F2, [](kit::Dialog&) {
+                kit::MsgInfo(QStringLiteral("Conferido"), QStringLiteral("Aviso"));
+            });
+        }
         d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
         typing = &d;
         d.exec();
         typing = nullptr;
     };
     kit::Dialog screen{"fTela", "Clientes"};
+    bool returned = false;
+    const auto open = [&] {
+        if (after.isEmpty() || after == QLatin1String("box")) return openTyping();
+        // Where letters typed ahead would land, were they not dropped.
+        screen.fieldWidget("BUSCA")->setFocus();
+        if (after.startsWith(QLatin1String("wait")))
+            kit::MsgRun(QStringLiteral("Aguarde"), QStringLiteral("Processando... Aguarde !"),
+                        [&](kit::WaitBox&) {
+                            say("waiting");
+                            char line[16];
+                            if (!fgets(line, sizeof line, stdin)) return;
+                        });
+        if (after.endsWith(QLatin1String("question")))
+            answer = kit::MsgYesNo(QStringLiteral("Confirma a operação ?"), QStringLiteral("Confirme"))
+                         ? QStringLiteral("Sim")
+                         : QStringLiteral("Não");
+        returned = true;
+    };
     screen.field("BUSCA", "Nome/R.Social").width(20);
-    screen.button("Novo", "&Novo").action([&](kit::Dialog&) { openTyping(); });
+    screen.button("Novo", "&Novo").action([&](kit::Dialog&) { open(); });
     screen.button("Sair", "&Sair").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
-    if (!opener.isEmpty()) kit::setAppHotKey(Qt::Key_F12, openTyping);
+    screen.onInit([&](kit::Dialog& dlg) {
+        auto* bar = new QMenuBar(dlg.widget());
+        bar->addMenu(QStringLiteral("&Cadastros"))->addAction(QStringLiteral("&Novo Cliente"), open);
+        dlg.widget()->layout()->setMenuBar(bar);
+    });
+    if (!opener.isEmpty()) kit::setAppHotKey(Qt::Key_F12, open);
+    const bool onButton = opener == QLatin1String("Return") || opener == QLatin1String("space");
     bool ready = false, settled = false, done = false;
+    QPointer<QWidget> typingSaid, askingSaid;
     QString last;
     QTimer poll;
-    auto say = [](const QByteArray& what) {
-        fputs(what.constData(), stdout);
-        fputc('\n', stdout);
-        fflush(stdout);
-    };
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!opener.isEmpty() && !ready) {
-            auto* novo = screen.widget() ? screen.widget()->findChild<QWidget*>("Novo") : nullptr;
-            if (!novo || !novo->window()->isActiveWindow() || !kit::settled()) return;
-            if (!novo->hasFocus()) return novo->setFocus();
+            QWidget* w = screen.widget();
+            QWidget* novo = w ? w->findChild<QWidget*>("Novo") : nullptr;
+            QWidget* start = onButton ? novo : screen.fieldWidget("BUSCA");
+            if (!novo || !start || !w->isActiveWindow() || !kit::settled()) return;
+            if (!start->hasFocus()) return start->setFocus();
             ready = true;
             const QPoint middle = novo->mapToGlobal(novo->rect().center());
             return say("ready " + QByteArray::number(middle.x()) + ' ' + QByteArray::number(middle.y()));
         }
-        if (!typing) return;
-        QWidget* field = typing->fieldWidget("NOME");
-        if (!ready && field && field->hasFocus() && field->window()->isActiveWindow() &&
-            (ahead || typing->settled())) {
-            ready = true;
-            say("ready");
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isActiveWindow() && askingSaid != box) {
+            askingSaid = box;
+            say("asking");
         }
-        const QString name = typing->text("NOME").trimmed();
-        const QString text = opener.isEmpty() ? name : name + '|' + typing->text("OBS").trimmed();
+        if (returned && screen.widget() && screen.widget()->isActiveWindow() &&
+            screen.fieldWidget("BUSCA")->hasFocus() && kit::settled()) {
+            returned = false;
+            say("back");
+        }
+        if (typing) {
+            QWidget* field = typing->fieldWidget("NOME");
+            if (!ready && field && field->hasFocus() && field->window()->isActiveWindow() &&
+                (ahead || typing->settled())) {
+                ready = true;
+                say("ready");
+            }
+            if (!opener.isEmpty() && typingSaid != typing->widget() && typing->widget() &&
+                typing->widget()->isActiveWindow() && typing->settled()) {
+                typingSaid = typing->widget();
+                say("typing");
+            }
+            name = typing->text("NOME").trimmed();
+            if (!opener.isEmpty()) obs = typing->text("OBS").trimmed();
+        }
+        const QString search = screen.isOpen() ? screen.text("BUSCA").trimmed() : QString();
+        const QString text =
+            opener.isEmpty() ? name : QStringList{search, name, obs, answer}.join(QLatin1Char('|'));
         if (ahead && last.isEmpty() && !text.isEmpty()) say(settled ? "late" : "early");
-        if (ready && !settled && typing->settled()) {
+        if (typing && ready && !settled && typing->settled()) {
             settled = true;
             say("settled");
         }
@@ -390,10 +644,11 @@ int typingChild(const QString& out, int stretchMs, bool ahead, const QString& op
             QFile f(out);
             if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
         }
-        if (text.endsWith(kEnd) && !done) {
+        if (!done && (name.endsWith(kEnd) || obs.endsWith(kEnd) || search.endsWith(kEnd))) {
             done = true;
-            typing->close();
-            if (!opener.isEmpty()) screen.close();
+            if (typing) typing->close();
+            if (opener.isEmpty()) QCoreApplication::quit();
+            screen.close();
         }
     });
     poll.start(50);
@@ -410,22 +665,39 @@ namespace {
 // descheduled between a key's press and its release must not type it twice.
 const QString kRepeatOff = QStringLiteral("xset r off && xset q | grep -q 'auto repeat: *off'");
 
-// The dialog of `typingChild` on its own X server, its key repeat off;
-// `prepare` runs there first (a shell command, $DISPLAY set). While every core is kept busy, runs
-// xdotool with each argument list in turn, then types the end mark; returns
-// what the field holds, or fails the test and returns nothing. The dialog's
-// deferred moves are stretched (see typingChild); with `ahead` the runs start
-// while the dialog is still opening, and the end mark waits until it has
-// settled. With an `opener`, the first run follows at once, in the same
-// xdotool call, the click, F12 or Enter that opens the dialog from the
-// screen behind it; `busy` false leaves the machine at rest, and `stopped`
-// keeps the program from reading anything while that run is typed.
+// One step of what the test does once the child runs: when the child has
+// said `after` (since the step before), xdotool runs with `keys`, if any
+// (`stopped`: while the child reads nothing, so that it reads them in one
+// go); then, with `go`, the child's wait box is let go.
+struct Step {
+    QByteArray after;
+    QStringList keys;
+    bool go = false;
+    bool stopped = false;
+};
+
+// The child (typingChild) on its own X server, its key repeat off; `prepare`
+// runs there first (a shell command, $DISPLAY set). While every core is kept
+// busy, runs xdotool with each argument list of `runs` in turn, then the
+// steps of `then`, then types the end mark (once the child said `endAfter`,
+// when given); returns what the fields hold, or fails the test and returns
+// nothing. The dialog's deferred moves are stretched (see typingChild); with
+// `ahead` the runs start while the dialog is still opening, and the end mark
+// waits until it has settled. With an `opener` (xdotool key names, or
+// "click" on "Novo"), the first run follows at once, in the same xdotool
+// call, what opens the dialog (or what `after` names) from the screen;
+// `busy` false leaves the machine at rest, and `stopped` keeps the program
+// from reading anything while that run is typed.
 struct Opening {
     int stretchMs = 60;
     bool ahead = false;
     QString opener = {};
+    QString after = {};
+    std::vector<Step> then = {};
+    QByteArray endAfter = {};
     bool busy = true;
     bool stopped = false;
+    bool events = false;
 };
 std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare,
                                       Opening opening = {}) {
@@ -443,7 +715,9 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     env.insert(QStringLiteral("KIT_TYPING_CHILD"), out);
     env.insert(QStringLiteral("KIT_TYPING_STRETCH"), QString::number(opening.stretchMs));
     if (opening.ahead) env.insert(QStringLiteral("KIT_TYPING_AHEAD"), QStringLiteral("1"));
+    if (opening.events) env.insert(QStringLiteral("KIT_TYPING_EVENTS"), QStringLiteral("1"));
     if (!opening.opener.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_OPENER"), opening.opener);
+    if (!opening.after.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_AFTER"), opening.after);
     for (const QString& command : {prepare, kRepeatOff}) {
         if (command.isEmpty()) continue;
         QProcess sh;
@@ -459,8 +733,18 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {});
     QByteArray said;
-    while (!said.contains("ready") && child.waitForReadyRead(30000)) said += child.readAllStandardOutput();
-    if (!said.contains("ready")) {
+    qsizetype heard = 0;  // what was said before is no answer to a later wait
+    // Waits (with a deadline that only turns a hang into a failure) until the
+    // child says `word`.
+    const auto hear = [&](const QByteArray& word, int deadlineMs) {
+        while (said.indexOf(word, heard) < 0 && child.waitForReadyRead(deadlineMs))
+            said += child.readAllStandardOutput();
+        const qsizetype at = said.indexOf(word, heard);
+        if (at < 0) return false;
+        heard = at + word.size();
+        return true;
+    };
+    if (!hear("ready", 30000)) {
         ADD_FAILURE() << "the dialog never got the keyboard on " << x.display.toStdString();
         child.kill();
         child.waitForFinished();
@@ -469,40 +753,48 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     {
         std::optional<BusyMachine> busy;
         if (opening.busy) busy.emplace();
-        std::vector<QStringList> all = runs;
-        if (!opening.opener.isEmpty() && !all.empty()) {
+        std::vector<Step> all;
+        for (const QStringList& run : runs) all.push_back({{}, run});
+        if (!opening.opener.isEmpty()) {
+            if (all.empty()) all.push_back({});
             // "ready 120 340": where the button is.
-            const QList<QByteArray> at = said.mid(said.indexOf("ready")).split('\n').first().split(' ');
+            const QList<QByteArray> at = said.mid(heard).split('\n').first().trimmed().split(' ');
             const QStringList opens =
                 opening.opener == QLatin1String("click")
-                    ? QStringList{QStringLiteral("mousemove"), QString::fromLatin1(at.value(1)),
-                                  QString::fromLatin1(at.value(2)), QStringLiteral("click"),
+                    ? QStringList{QStringLiteral("mousemove"), QString::fromLatin1(at.value(0)),
+                                  QString::fromLatin1(at.value(1)), QStringLiteral("click"),
                                   QStringLiteral("1")}
-                    : QStringList{QStringLiteral("key"), opening.opener};
-            all.front() = opens + all.front();
+                    : QStringList{QStringLiteral("key")} + opening.opener.split(QLatin1Char(' '));
+            all.front().keys = opens + all.front().keys;
         }
-        all.push_back({QStringLiteral("type"), kEnd});
-        for (const QStringList& args : all) {
-            if (opening.ahead && &args == &all.back()) {
-                while (!said.contains("settled") && child.waitForReadyRead(60000))
-                    said += child.readAllStandardOutput();
-                if (!said.contains("settled")) ADD_FAILURE() << "the dialog never settled";
+        all.insert(all.end(), opening.then.begin(), opening.then.end());
+        all.push_back({opening.endAfter, {QStringLiteral("type"), kEnd}});
+        for (const Step& step : all) {
+            if (!step.after.isEmpty() && !hear(step.after, 60000)) {
+                ADD_FAILURE() << "the child never said " << step.after.toStdString();
+                break;
+            }
+            if (opening.ahead && &step == &all.back()) {
+                if (!hear("settled", 60000)) ADD_FAILURE() << "the dialog never settled";
                 if (!said.contains("early"))
                     ADD_FAILURE() << "the first letter came after the dialog settled";
             }
             // Stopped, the program reads the opening click or key and what
             // follows in one go once it goes on.
-            const bool stop = opening.stopped && &args == &all.front();
+            const bool stop = step.stopped || (opening.stopped && &step == &all.front());
             if (stop) kill(pid_t(child.processId()), SIGSTOP);
-            QProcess type;
-            type.setProcessEnvironment(env);
-            type.start(xdotool, args);
-            if (!type.waitForFinished(60000)) {
-                ADD_FAILURE() << "xdotool never finished";
-                type.kill();
-                type.waitForFinished();
+            if (!step.keys.isEmpty()) {
+                QProcess type;
+                type.setProcessEnvironment(env);
+                type.start(xdotool, step.keys);
+                if (!type.waitForFinished(60000)) {
+                    ADD_FAILURE() << "xdotool never finished";
+                    type.kill();
+                    type.waitForFinished();
+                }
             }
             if (stop) kill(pid_t(child.processId()), SIGCONT);
+            if (step.go) child.write("go\n");
         }
         if (!child.waitForFinished(15000)) {  // the end mark lost: the text tells what else was
             child.kill();
@@ -514,7 +806,13 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
         ADD_FAILURE() << "the field's text was never written";
         return {};
     }
-    return QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll());
+    if (opening.events) {
+        QFile e(out + QStringLiteral(".events"));
+        text +=
+            QLatin1Char('\n') + (e.open(QIODevice::ReadOnly) ? QString::fromUtf8(e.readAll()) : QString());
+    }
+    return text;
 }
 
 // A US layout with the phrase's accented letters on keys it does not use.
@@ -582,30 +880,143 @@ TEST(TypedKeys, AKeyHeldDownTypesOnce) {
     EXPECT_EQ(text->toStdString(), (QStringLiteral("a") + kEnd).toStdString());
 }
 
-// Keys typed at once behind the click, F12 or Enter that opens a dialog, before
-// its window shows, reach it in order as if typed once it showed: composed
-// letters whole, a Tab moving to the next field; on a busy machine, at rest,
-// and read by the program in one go with what opens the dialog.
-TEST(TypedKeys, KeysTypedWhileADialogOpensReachIt) {
+// What the gate counts on to match a delivered key to the key read: the
+// event carries the server's time and keycode.
+TEST(TypedKeys, DeliveredKeysCarryTheServersTimeAndKeycode) {
+    if (!haveTools({"Xvfb", "xdotool", "xset"})) GTEST_SKIP() << "Xvfb, xdotool or xset missing";
+    const auto text = typedUnderLoad({{QStringLiteral("type"), QStringLiteral("Abc d")}}, QString(),
+                                     {.busy = false, .events = true});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toStdString(), "Abc dFIM\nsame");
+}
+
+namespace {
+
+// What opens the dialog from the screen, in the xdotool words typed (or a
+// click on "Novo"), and the dialog's field the keys typed behind it reach
+// first (a Tab typed behind it moves them on).
+struct Opener {
+    const char* keys;
+    bool tab = false;
+};
+const Opener kOpeners[] = {{"click"},           {"F12"},    {"Return"}, {"space"}, {"alt+n"},
+                           {"alt+n Tab", true}, {"alt+c n"}};
+
+// "X", dead tilde, "a", "y", space: "Xãy " on the Brazilian layout.
+QStringList units(int n, bool tabBeforeLast = false) {
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+    for (int i = 0; i < n; ++i) {
+        if (tabBeforeLast && i == n - 1) keys << QStringLiteral("Tab");
+        keys << QStringLiteral("X") << QStringLiteral("dead_tilde") << QStringLiteral("a")
+             << QStringLiteral("y") << QStringLiteral("space");
+    }
+    return keys;
+}
+
+const QString kBrazilian = QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\"");
+
+// What the child writes: "search|NOME|OBS|answer", with the dialog's text in
+// the field it reaches first and `next` in the other.
+std::string fields(const QString& search, const Opener& o, const QString& first, const QString& next,
+                   const QString& answer = QStringLiteral("-")) {
+    return QStringList{search, o.tab ? next : first, o.tab ? first : next, answer}
+        .join(QLatin1Char('|'))
+        .toStdString();
+}
+
+}  // namespace
+
+// Keys typed at once behind what opens a dialog (a click, F12, Enter or
+// Space on a button, the button's Alt+letter, also with a Tab behind it, a
+// menu entry's letter), before its window shows, reach it in order as if
+// typed once it showed: composed and capital letters whole, a Tab moving to
+// the next field, none in the screen's search field; on a busy machine, at
+// rest, and read by the program in one go with what opens the dialog.
+TEST(TypedKeys, KeysTypedBehindWhatOpensADialogReachIt) {
     if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
         GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
-    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
-    const QStringList unit{QStringLiteral("x"), QStringLiteral("dead_tilde"), QStringLiteral("a"),
-                           QStringLiteral("y"), QStringLiteral("space")};
-    for (int i = 0; i < 4; ++i) keys << unit;
-    keys << QStringLiteral("Tab") << unit;
-    const QString expected = QStringLiteral("xãy xãy xãy xãy|xãy ") + kEnd;
     const struct {
         const char* name;
         bool busy, stopped;
     } ways[] = {{"busy", true, false}, {"at rest", false, false}, {"read in one go", false, true}};
     for (const auto& way : ways)
-        for (const char* opener : {"click", "F12", "Return"}) {
-            SCOPED_TRACE(std::string(opener) + ", " + way.name);
+        for (const Opener& o : kOpeners) {
+            SCOPED_TRACE(std::string(o.keys) + ", " + way.name);
+            // Behind a Tab the keys reach the second field; a second Tab would leave it.
             const auto text = typedUnderLoad(
-                {keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""),
-                {.opener = QString::fromLatin1(opener), .busy = way.busy, .stopped = way.stopped});
+                {o.tab ? units(5) : units(5, true)}, kBrazilian,
+                {.opener = QString::fromLatin1(o.keys), .busy = way.busy, .stopped = way.stopped});
             ASSERT_TRUE(text);
-            EXPECT_EQ(text->toStdString(), expected.toStdString());
+            EXPECT_EQ(text->toStdString(),
+                      o.tab ? fields({}, o, QStringLiteral("Xãy Xãy Xãy Xãy Xãy FIM"), {})
+                            : fields({}, o, QStringLiteral("Xãy Xãy Xãy Xãy"), QStringLiteral("Xãy FIM")));
         }
+}
+
+// What follows each opener on a busy machine, the opener and the keys behind
+// it read in one go (typed before anything showed): keys typed at a wait
+// box whose work reads no events (behind the opener and while it is up) are
+// dropped; a question, right behind the opener or after the wait box, takes
+// only the keys typed once it shows ("s" typed before would answer "Sim");
+// keys typed once the screen is back reach it once. After a one-button box
+// over the dialog closed by Return, the letters typed at once behind the
+// Return reach the dialog's field, and the Return does not (it would move
+// them to the next field).
+TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
+    const QStringList stale{QStringLiteral("type"), QStringLiteral("sxyz")};
+    const QStringList staleAtTheBox{QStringLiteral("type"), QStringLiteral("sw")};
+    const QStringList returnThenUnit = [] {
+        QStringList k = units(1);
+        k.insert(3, QStringLiteral("Return"));
+        return k;
+    }();
+    for (const Opener& o : kOpeners) {
+        const struct {
+            const char* name;
+            const char* after;
+            QStringList first;
+            std::vector<Step> then;
+            QByteArray endAfter;
+            std::string want;
+        } follows[] = {
+            {"a wait box, then a question",
+             "wait question",
+             stale,
+             {{"waiting", staleAtTheBox, true}, {"asking", {QStringLiteral("key"), QStringLiteral("n")}}},
+             "back",
+             fields(QStringLiteral("FIM"), o, {}, {}, QStringLiteral("Não"))},
+            {"a question",
+             "question",
+             stale,
+             {{"asking", {QStringLiteral("key"), QStringLiteral("n")}}},
+             "back",
+             fields(QStringLiteral("FIM"), o, {}, {}, QStringLiteral("Não"))},
+            {"a wait box, then nothing",
+             "wait",
+             stale,
+             {{"waiting", staleAtTheBox, true}},
+             "back",
+             fields(QStringLiteral("FIM"), o, {}, {})},
+            {"a one-button box over the dialog, closed by Return",
+             "box",
+             units(1),
+             {{"typing", {QStringLiteral("key"), QStringLiteral("F2")}},
+              {"asking", returnThenUnit, false, true}},
+             {},
+             fields({}, o, QStringLiteral("Xãy Xãy FIM"), {})},
+        };
+        for (const auto& f : follows) {
+            SCOPED_TRACE(std::string(o.keys) + ", " + f.name);
+            const auto text = typedUnderLoad({f.first}, kBrazilian,
+                                             {.opener = QString::fromLatin1(o.keys),
+                                              .after = QString::fromLatin1(f.after),
+                                              .then = f.then,
+                                              .endAfter = f.endAfter,
+                                              .stopped = true});
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toStdString(), f.want);
+        }
+    }
 }
