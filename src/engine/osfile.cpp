@@ -55,27 +55,33 @@ struct flock byteRange(short type, int64_t byte) {
     return fl;
 }
 
-std::atomic<bool> g_refusing{false};
-std::function<int(const QString&, Open)> g_refusal;
-std::atomic<bool> g_refusingWrites{false};
-std::function<int(const QString&)> g_writeRefusal;
-std::atomic<bool> g_refusingRemovals{false};
-std::function<int(const QString&)> g_removalRefusal;
-std::atomic<bool> g_refusingRights{false};
-std::function<int(const QString&)> g_rightsRefusal;
-std::atomic<bool> g_refusingLocks{false};
-std::function<int(const QString&, int64_t)> g_lockRefusal;
-std::atomic<bool> g_refusingUnnamed{false};
-std::function<int(const QString&)> g_unnamedRefusal;
-std::atomic<bool> g_refusingNaming{false};
-std::function<int(const QString&)> g_namingRefusal;
+// A test hook: the errno a refusal a test installed answers (0: none),
+// asked only while one is set (the set...Refusal calls).
+template <class... Args>
+class Refusal {
+public:
+    void set(std::function<int(const Args&...)> refuse) {
+        on_.store(false);
+        refuse_ = std::move(refuse);
+        on_.store(bool(refuse_));
+    }
+    int operator()(const Args&... args) const {
+        return on_.load(std::memory_order_relaxed) ? refuse_(args...) : 0;
+    }
 
-// The errno a test hook answers for `path` (0: none), as set by the
-// set...Refusal calls.
-int refused(const std::atomic<bool>& on, const std::function<int(const QString&)>& refuse,
-            const QString& path) {
-    return on.load(std::memory_order_relaxed) ? refuse(path) : 0;
-}
+private:
+    std::atomic<bool> on_{false};
+    std::function<int(const Args&...)> refuse_;
+};
+
+Refusal<QString, Open> g_openRefusal;
+Refusal<QString> g_writeRefusal;
+Refusal<QString> g_removalRefusal;
+Refusal<QString> g_rightsRefusal;
+Refusal<QString, int64_t> g_lockRefusal;
+Refusal<QString> g_unnamedRefusal;
+Refusal<QString> g_namingRefusal;
+Refusal<QString> g_listingRefusal;
 
 }  // namespace
 
@@ -90,45 +96,31 @@ Error errorFor(int e, const QString& file, const QString& what) {
 }
 
 void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse) {
-    g_refusing.store(false);
-    g_refusal = std::move(refuse);
-    g_refusing.store(bool(g_refusal));
+    g_openRefusal.set(std::move(refuse));
 }
 
 void setWriteRefusal(std::function<int(const QString& path)> refuse) {
-    g_refusingWrites.store(false);
-    g_writeRefusal = std::move(refuse);
-    g_refusingWrites.store(bool(g_writeRefusal));
+    g_writeRefusal.set(std::move(refuse));
 }
 
 void setRemovalRefusal(std::function<int(const QString& path)> refuse) {
-    g_refusingRemovals.store(false);
-    g_removalRefusal = std::move(refuse);
-    g_refusingRemovals.store(bool(g_removalRefusal));
+    g_removalRefusal.set(std::move(refuse));
 }
 
 void setRightsRefusal(std::function<int(const QString& path)> refuse) {
-    g_refusingRights.store(false);
-    g_rightsRefusal = std::move(refuse);
-    g_refusingRights.store(bool(g_rightsRefusal));
+    g_rightsRefusal.set(std::move(refuse));
 }
 
 void setLockRefusal(std::function<int(const QString& path, int64_t byte)> refuse) {
-    g_refusingLocks.store(false);
-    g_lockRefusal = std::move(refuse);
-    g_refusingLocks.store(bool(g_lockRefusal));
+    g_lockRefusal.set(std::move(refuse));
 }
 
 void setUnnamedRefusal(std::function<int(const QString& folder)> refuse) {
-    g_refusingUnnamed.store(false);
-    g_unnamedRefusal = std::move(refuse);
-    g_refusingUnnamed.store(bool(g_unnamedRefusal));
+    g_unnamedRefusal.set(std::move(refuse));
 }
 
 void setNamingRefusal(std::function<int(const QString& path)> refuse) {
-    g_refusingNaming.store(false);
-    g_namingRefusal = std::move(refuse);
-    g_refusingNaming.store(bool(g_namingRefusal));
+    g_namingRefusal.set(std::move(refuse));
 }
 
 void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
@@ -154,11 +146,9 @@ File File::openForUpdate(const QString& path, bool& readOnly) {
 }
 
 File File::openQuietly(const QString& path, Open how) noexcept {
-    if (g_refusing.load(std::memory_order_relaxed)) {
-        if (const int e = g_refusal(path, how)) {
-            errno = e;
-            return File();
-        }
+    if (const int e = g_openRefusal(path, how)) {
+        errno = e;
+        return File();
     }
     const QByteArray name = QFile::encodeName(path);
     int fd;
@@ -218,7 +208,7 @@ size_t File::readAt(void* buf, size_t n, int64_t off) const {
 
 void File::writeAt(const void* buf, size_t n, int64_t off) {
     ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
-    if (const int e = refused(g_refusingWrites, g_writeRefusal, path_)) {
+    if (const int e = g_writeRefusal(path_)) {
         errno = e;
         fail("write", off);
     }
@@ -239,7 +229,7 @@ void File::writeAt(const void* buf, size_t n, int64_t off) {
 
 void File::writeAt(const iovec* parts, int count, int64_t off) {
     ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
-    if (const int e = refused(g_refusingWrites, g_writeRefusal, path_)) {
+    if (const int e = g_writeRefusal(path_)) {
         errno = e;
         fail("write", off);
     }
@@ -290,7 +280,7 @@ bool File::truncateQuietly(int64_t size) noexcept {
 }
 
 bool File::setModeQuietly(mode_t mode) noexcept {
-    if (const int e = refused(g_refusingRights, g_rightsRefusal, path_)) {
+    if (const int e = g_rightsRefusal(path_)) {
         errno = e;
         return false;
     }
@@ -302,7 +292,7 @@ bool File::setModeQuietly(mode_t mode) noexcept {
 }
 
 bool File::setGroupQuietly(gid_t group) noexcept {
-    if (const int e = refused(g_refusingRights, g_rightsRefusal, path_)) {
+    if (const int e = g_rightsRefusal(path_)) {
         errno = e;
         return false;
     }
@@ -336,12 +326,10 @@ struct stat File::status() const {
 
 bool File::tryLock(int64_t byte, Lock kind) const {
     ENGINE_ASSERT(fd_ >= 0, "a lock needs an open file");
-    if (g_refusingLocks.load(std::memory_order_relaxed)) {
-        if (const int e = g_lockRefusal(path_, byte)) {
-            if (e == EAGAIN || e == EACCES) return false;
-            errno = e;
-            fail("lock");
-        }
+    if (const int e = g_lockRefusal(path_, byte)) {
+        if (e == EAGAIN || e == EACCES) return false;
+        errno = e;
+        fail("lock");
     }
     struct flock fl = byteRange(kind == Lock::Exclusive ? F_WRLCK : F_RDLCK, byte);
     for (;;) {
@@ -434,7 +422,7 @@ QString passingName(const QString& folder) {
 
 void rename(const QString& from, const QString& to) {
     // The sticky bit refuses renaming another user's file out as it refuses removing it.
-    if (const int e = refused(g_refusingRemovals, g_removalRefusal, from)) {
+    if (const int e = g_removalRefusal(from)) {
         errno = e;
         throwErrno(from, QStringLiteral("rename to ") + to);
     }
@@ -443,7 +431,7 @@ void rename(const QString& from, const QString& to) {
 }
 
 bool removeQuietly(const QString& path) noexcept {
-    if (const int e = refused(g_refusingRemovals, g_removalRefusal, path)) {
+    if (const int e = g_removalRefusal(path)) {
         errno = e;
         return false;
     }
@@ -576,7 +564,7 @@ void SharedRights::checkReached(const File& f, const QString& name) const noexce
 }
 
 NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
-    if (const int e = g_refusing.load(std::memory_order_relaxed) ? g_refusal(path, Open::CreateNew) : 0) {
+    if (const int e = g_openRefusal(path, Open::CreateNew)) {
         errno = e;
         throwErrno(path, QStringLiteral("create"));
     }
@@ -587,7 +575,7 @@ NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
     // before naming it leaves nothing.
     static const bool procFiles = QFileInfo::exists(QStringLiteral("/proc/self/fd"));
     int fd = -1;
-    if (const int e = refused(g_refusingUnnamed, g_unnamedRefusal, folder)) {
+    if (const int e = g_unnamedRefusal(folder)) {
         errno = e;
     } else {
         while (procFiles && (fd = ::open(where.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666)) < 0 &&
@@ -660,7 +648,7 @@ void NewFile::nameOver() {
 }
 
 void NewFile::refuseNaming() const {
-    if (const int e = refused(g_refusingNaming, g_namingRefusal, path_)) {
+    if (const int e = g_namingRefusal(path_)) {
         errno = e;
         throwErrno(path_, QStringLiteral("rename"));
     }
@@ -719,25 +707,19 @@ bool statusIfThere(const QString& path, struct stat& st) noexcept {
 
 namespace {
 std::atomic<uint64_t> g_listings{0};
-std::atomic<bool> g_refusingListings{false};
-std::function<int(const QString&)> g_listingRefusal;
 }  // namespace
 
 uint64_t folderListings() { return g_listings.load(std::memory_order_relaxed); }
 
 void setListingRefusal(std::function<int(const QString& folder)> refuse) {
-    g_refusingListings.store(false);
-    g_listingRefusal = std::move(refuse);
-    g_refusingListings.store(bool(g_listingRefusal));
+    g_listingRefusal.set(std::move(refuse));
 }
 
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out) {
     g_listings.fetch_add(1, std::memory_order_relaxed);
-    if (g_refusingListings.load(std::memory_order_relaxed)) {
-        if (const int e = g_listingRefusal(folder)) {
-            errno = e;
-            return false;
-        }
+    if (const int e = g_listingRefusal(folder)) {
+        errno = e;
+        return false;
     }
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return false;
