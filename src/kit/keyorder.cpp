@@ -338,6 +338,7 @@ public:
                 // A button's Alt+letter presses it at once, as Enter and
                 // Space do: Qt's animated click would open its window 100 ms
                 // later, the keys typed meanwhile going to the window under it.
+                // A message box's plain letter does the same (kit/msg.cpp).
                 if (auto* button = qobject_cast<QPushButton*>(watched);
                     button && !button->isCheckable() && button->isEnabled() &&
                     !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {

@@ -2,6 +2,7 @@
 #include "kit/msg.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -64,6 +65,32 @@ void fitScreen(QMessageBox& box) {
     area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width() + 4, room);
 }
 
+// A box answered by a button's letter ("s" for "&Sim") closes at once, while
+// the key is handled, as after Return: QMessageBox's animated click closed it
+// 100 ms later, and the keys typed right behind the letter reached the box
+// instead of the window under it (kit/keyorder.h). The keys
+// QMessageBox::keyPressEvent takes: a mnemonic letter without Alt, Ctrl or
+// Meta.
+class LetterPressesAtOnce : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+        for (QAbstractButton* button : static_cast<QMessageBox*>(watched)->buttons()) {
+            const QKeySequence shortcut = button->shortcut();
+            if (!shortcut.isEmpty() && shortcut[0].key() == key->key()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void lettersPressAtOnce(QMessageBox& box) { box.installEventFilter(new LetterPressesAtOnce(&box)); }
+
 int& shownSoFar() {
     static int n = 0;
     return n;
@@ -81,6 +108,7 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
         QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
         fitScreen(box);
+        lettersPressAtOnce(box);
         box.exec();
     }
     giveBack(parent);
@@ -106,6 +134,7 @@ bool ask(const QString& text, const QString& title) {
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     fitScreen(box);
+    lettersPressAtOnce(box);
     box.exec();
     const bool answer = box.clickedButton() == yes;
     box.hide();

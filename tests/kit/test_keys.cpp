@@ -517,16 +517,16 @@ private:
 // - With KIT_TYPING_OPENER: the screen "Clientes" (field "Nome/R.Social",
 //   buttons "Novo" and "Sair", F12, and a menu "Cadastros" with "Novo
 //   Cliente"), whose opener runs what KIT_TYPING_AFTER names: the dialog
-//   "Teclas" (fields "NOME", "OBS"; F2 shows a one-button box) when empty or
-//   "box"; a wait box whose work reads no events until a line comes on the
-//   standard input ("wait"), then a question ("wait question"); a question
-//   ("question"). "ready X Y" once the button "Novo" (for the openers
-//   Return and space) or the search field has the keyboard, with the
-//   button's middle on the screen; "typing" once the dialog has it and has
-//   settled; "waiting" once the wait box's work runs; "asking" once a
-//   message box has the keyboard; "back" once the search field has it again
-//   after the wait or the question. It writes "search|NOME|OBS|answer" and
-//   closes once the end mark arrives in a field.
+//   "Teclas" (fields "NOME", "OBS"; F2 shows a one-button box, F3 a
+//   question whose answer it writes) when empty or "box"; a wait box whose
+//   work reads no events until a line comes on the standard input ("wait"),
+//   then a question ("wait question"); a question ("question"). "ready X Y"
+//   once the button "Novo" (for the openers Return and space) or the search
+//   field has the keyboard, with the button's middle on the screen; "typing"
+//   once the dialog has it and has settled; "waiting" once the wait box's
+//   work runs; "asking" once a message box has the keyboard; "back" once the
+//   search field has it again after the wait or the question. It writes
+//   "search|NOME|OBS|answer" and closes once the end mark arrives in a field.
 // With KIT_TYPING_EVENTS it also writes, to the file named with ".events"
 // added, "same" while every key event delivered to a window carries the time
 // and keycode of a key read from the server, in order, or the first that
@@ -555,6 +555,11 @@ int typingChild() {
             d.field("OBS", "Observações").width(60);
             d.hotKey(Qt::Key_F2, [](kit::Dialog&) {
                 kit::MsgInfo(QStringLiteral("Conferido"), QStringLiteral("Aviso"));
+            });
+            d.hotKey(Qt::Key_F3, [&answer](kit::Dialog&) {
+                answer = kit::MsgYesNo(QStringLiteral("Confere ?"), QStringLiteral("Confirme"))
+                             ? QStringLiteral("Sim")
+                             : QStringLiteral("Não");
             });
         }
         d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
@@ -959,19 +964,20 @@ TEST(TypedKeys, KeysTypedBehindWhatOpensADialogReachIt) {
 // dropped; a question, right behind the opener or after the wait box, takes
 // only the keys typed once it shows ("s" typed before would answer "Sim");
 // keys typed once the screen is back reach it once. After a one-button box
-// over the dialog closed by Return, the letters typed at once behind the
-// Return reach the dialog's field, and the Return does not (it would move
-// them to the next field).
+// over the dialog closed by Return, or a question over it answered by its
+// letter, the letters typed at once behind that key reach the dialog's
+// field, and the key does not (Return would move them to the next field).
 TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
     if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
         GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
     const QStringList stale{QStringLiteral("type"), QStringLiteral("sxyz")};
     const QStringList staleAtTheBox{QStringLiteral("type"), QStringLiteral("sw")};
-    const QStringList returnThenUnit = [] {
+    // One unit typed at once behind the key that answers a box.
+    const auto unitBehind = [](const char* answer) {
         QStringList k = units(1);
-        k.insert(3, QStringLiteral("Return"));
+        k.insert(3, QString::fromLatin1(answer));
         return k;
-    }();
+    };
     for (const Opener& o : kOpeners) {
         const struct {
             const char* name;
@@ -1003,9 +1009,16 @@ TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
              "box",
              units(1),
              {{"typing", {QStringLiteral("key"), QStringLiteral("F2")}},
-              {"asking", returnThenUnit, false, true}},
+              {"asking", unitBehind("Return"), false, true}},
              {},
              fields({}, o, QStringLiteral("Xãy Xãy FIM"), {})},
+            {"a question over the dialog, answered by its letter",
+             "box",
+             units(1),
+             {{"typing", {QStringLiteral("key"), QStringLiteral("F3")}},
+              {"asking", unitBehind("s"), false, true}},
+             {},
+             fields({}, o, QStringLiteral("Xãy Xãy FIM"), {}, QStringLiteral("Sim"))},
         };
         for (const auto& f : follows) {
             SCOPED_TRACE(std::string(o.keys) + ", " + f.name);
