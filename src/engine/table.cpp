@@ -1528,8 +1528,7 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
-    if (const auto observer = lockObserver())
-        observer(path(), int(d.recno));  // a copy: it may turn itself off
+    detail::tellLockObserver(path(), int(d.recno));
     if (!d.takeLock(DbfFile::kRowBase + d.recno)) return false;
     d.locked.insert(d.recno);
     if (UnitOfWork::Impl* u = detail::recordingUnit())

@@ -476,8 +476,7 @@ private:
         QWindow* focus = QGuiApplication::focusWindow();
         const std::vector<RawKey> keys = gate_.release(focus, takesKeys(focus));
         for (const RawKey& raw : keys) {
-            xcb_key_press_event_t key;
-            std::memcpy(&key, raw.data(), sizeof key);
+            xcb_key_press_event_t key = asEvent(raw);
             key.response_type &= 0x7f;
             key.event = xcb_window_t(focus->winId());
             xcb_send_event(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT,
