@@ -29,6 +29,9 @@ struct Dados {
     // The header as the data dialog read it: the customer chosen and the
     // payment go to that record only.
     LinhaLida documento{};
+    // The customer's record as the data dialog's field found it (none: not
+    // known): its code changed at another station meanwhile still names it.
+    std::optional<CadastroLido> cliente{};
 };
 
 }  // namespace tdoc

@@ -222,7 +222,8 @@ double topo(kit::Dialog& d, const Documento& x, Dados& v, const QString& forma, 
     kit::Field& df =
         campo(d, x, forma, QStringLiteral("DataFin"), kit::FieldKind::Date).required().value(data);
     if (dataValida) df.valid(dataValida);
-    const doc::Leitura lida = doc::leitura(*x.perfil, v.codigo);
+    doc::Leitura lida = doc::leitura(*x.perfil, v.codigo);
+    lida.cliente = v.cliente;
     if (!consulta) v.lida = lida;
     if (!x.perfil->dividido) {
         const double total = consulta ? 0 : lida.total();

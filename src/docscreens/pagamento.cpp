@@ -3,6 +3,7 @@
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "common/trava_cadastro.h"
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
 #include "commonscreens/per_usu.h"
@@ -35,11 +36,19 @@ void imprimeComprovante(const Documento& x, const QString& codigo, const QDate& 
     if (x.imprimeDireto || kit::MsgYesNo(x.perguntaImprime, QStringLiteral("Escolha")))
         TELA_COPIAS(chave, codigo, x.letras, data);
 }
+// The code of the customer the data dialog showed, as it stands now: given
+// another code at another station meanwhile, it is still that customer.
+QString clienteAgora(const Dados& v) {
+    if (!v.cliente || !v.cliente->daTela()) return v.codCli;
+    const std::unique_ptr<engine::Table> cli = ABRE_AVULSA(QStringLiteral("CLI"));
+    if (!cli || !achaCadastro(*cli, *v.cliente)) return v.codCli;
+    return cli->str(QStringLiteral("CLI_Codigo")).trimmed();
+}
 }  // namespace
 
 bool grava(kit::Dialog& d, const Documento& x, Dados& v, const doc::Pedido& p) {
     if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
-        !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
+        !LIMITECLIENTE(clienteAgora(v), x.letras, doc::calcula(p).aPagar - p.entrada))
         return false;
     Relato rel;
     const Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
@@ -127,6 +136,7 @@ bool telaCliente(const Documento& x, Dados& v) {
         vb.clearScope();
         vb.setOrder(1);
         v.codCli = vb.seek(x.perfil->tipo + v.codigo) ? vb.str(QStringLiteral("VB_CodCli")) : ZEROCOD(cod, 6);
+        v.cliente = cadastroGravado(QStringLiteral("CLI"), v.codCli);
         if (v.dialogo)
             mostraCadastro(*v.dialogo, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"),
                            QStringLiteral("CLI"), v.codCli);

@@ -174,7 +174,8 @@ Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x, const LinhaLida
             .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
             .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed(),
             .dialogo = &d,
-            .documento = documento};
+            .documento = documento,
+            .cliente = cadastroDoCampo(d, QStringLiteral("VB_CodCli"), QStringLiteral("CLI"))};
     if (modo == reg::Modo::Consultar) {
         v.dialogo = nullptr;
         formaPagamento(x, v, modo);

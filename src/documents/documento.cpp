@@ -7,6 +7,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "common/trava_cadastro.h"
 #include "data/ambiente.h"
 #include "data/linha_lida.h"
 #include "data/registros.h"
@@ -30,8 +31,8 @@ QString oTotal(const Perfil& p) {
     return S("o total ") + p.texto(QStringLiteral("plano.doc"), S("da venda"));
 }
 
-// The document's header row in the ledger's handle, or nullptr.
-bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
+// The document's header row, current in the handle of `l`: whether there is one.
+bool achaDocumento(fin::Tabelas& l, const Perfil& p, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("VB"));
     t.clearScope();
     t.setOrder(1);
@@ -66,7 +67,7 @@ void travaAberto(fin::Livro& l, const Perfil& p, const QString& codigo, DaTela<c
 }
 
 // The document's lines in entry order (order 1), read before anything moves.
-QList<ItemLido> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) {
+QList<ItemLido> linhasDe(fin::Tabelas& l, const Perfil& p, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("IVB"));
     t.clearScope();
     t.setOrder(1);
@@ -84,8 +85,8 @@ QList<ItemLido> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) 
     return r;
 }
 
-double somaLinhas(fin::Livro& l, const Perfil& p, const QString& codigo, const QString& tipo = QString()) {
-    return Leitura{linhasDe(l, p, codigo)}.total(tipo);
+double somaLinhas(fin::Tabelas& l, const Perfil& p, const QString& codigo, const QString& tipo = QString()) {
+    return Leitura{.linhas = linhasDe(l, p, codigo)}.total(tipo);
 }
 
 // Moves the stock of one line; a missing product is reported once.
@@ -127,8 +128,10 @@ void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
 // ---------------------------------------------------------------------------
 // Header and lines
 
+// The readings below write nothing: handles of their own, no unit and so no
+// guard (fin::Tabelas).
 QString proximoCodigo(const Perfil& p) {
-    fin::Livro l;
+    fin::Tabelas l;
     return PROXCOD(l.tab(QStringLiteral("VB")), 10, QStringLiteral("VB_Codigo"), 1, p.tipo);
 }
 
@@ -191,18 +194,18 @@ Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTe
 }
 
 QString sequenciaAtual(const Perfil& p, const QString& codigo) {
-    fin::Livro l;
+    fin::Tabelas l;
     return maiorSequencia(l.tab(QStringLiteral("IVB")), 2, p.tipo + cod10(codigo),
                           QStringLiteral("IVB_Sequen"));
 }
 
 double totalDocumento(const Perfil& p, const QString& codigo) {
-    fin::Livro l;
+    fin::Tabelas l;
     return somaLinhas(l, p, codigo);
 }
 
 double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo) {
-    fin::Livro l;
+    fin::Tabelas l;
     return somaLinhas(l, p, codigo, tipo);
 }
 
@@ -214,8 +217,8 @@ double Leitura::total(const QString& tipo) const {
 }
 
 Leitura leitura(const Perfil& p, const QString& codigo) {
-    fin::Livro l;
-    return {linhasDe(l, p, codigo)};
+    fin::Tabelas l;
+    return {.linhas = linhasDe(l, p, codigo)};
 }
 
 QList<ParcelaGravada> parcelasGravadas(engine::Table& rec, const Perfil& p, const QString& codigo) {
@@ -553,7 +556,7 @@ QString confereCheques(const Perfil& perfil, const Pedido& p, bool& maior) {
 }
 
 namespace {
-QString confereConvenioEm(fin::Livro& l, const Pedido& p) {
+QString confereConvenioEm(fin::Tabelas& l, const Pedido& p) {
     if (vazio(p.convenio))
         return S(
             "O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
@@ -573,7 +576,7 @@ QString confereConvenioEm(fin::Livro& l, const Pedido& p) {
 }  // namespace
 
 QString confereConvenio(const Pedido& p) {
-    fin::Livro l;
+    fin::Tabelas l;
     return confereConvenioEm(l, p);
 }
 
@@ -588,7 +591,7 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
         return {};
     }
     const Valores v = calcula(p);
-    fin::Livro l;
+    fin::Tabelas l;
     return fin::propoeParcelas({.emissao = p.data,
                                 .carencia = p.carencia,
                                 .espacamento = p.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias,
@@ -624,28 +627,51 @@ namespace {
 // A code as the header keeps it, for comparing (blank stays blank).
 QString codigoComparavel(const QString& c, int largura) { return vazio(c) ? QString() : ZEROCOD(c, largura); }
 
+// Whether the header's customer code `agora` is the one the screen showed
+// (`p.codCli`), or the code that customer's record (`p.lida->cliente`) has
+// been given since at another station ("Alterar Código"): the same customer.
+bool mesmoCliente(fin::Tabelas& l, const Pedido& p, const QString& agora) {
+    if (codigoComparavel(p.codCli, 6) == codigoComparavel(agora, 6)) return true;
+    if (!p.lida->cliente || vazio(agora)) return false;
+    engine::Table& cli = l.tab(QStringLiteral("CLI"));
+    return achaCadastro(cli, *p.lida->cliente) &&
+           codigoComparavel(cli.str(QStringLiteral("CLI_Codigo")), 6) == codigoComparavel(agora, 6);
+}
+
+// The lines are the ones the screen read: the same records with the same
+// quantities and prices. A line's product code is rewritten only by that
+// product's code change, which leaves the line, its product and the total
+// as they were: no change of the document.
+bool mesmasLinhas(const QList<ItemLido>& lidas, const QList<ItemLido>& agora) {
+    return std::equal(lidas.cbegin(), lidas.cend(), agora.cbegin(), agora.cend(),
+                      [](const ItemLido& a, const ItemLido& b) {
+                          return a.registro == b.registro && a.quant == b.quant && a.valor == b.valor &&
+                                 a.baixou == b.baixou && a.servico == b.servico;
+                      });
+}
+
 // What another station changed, since the screen read it (`p.lida`), of what
 // a finalisation applies: the customer, salesperson and date of the header
-// row current in `vb`, and the lines, as they stand (`linhas`). Empty when
-// nothing (or no reading); else the refusal, naming what changed and, when
-// the lines did, the total as it stands now.
-QString mudouLa(engine::Table& vb, const Perfil& perfil, const Pedido& p, const QList<ItemLido>& linhas) {
+// row current in the "VB" handle of `l`, and the lines, as they stand
+// (`linhas`). Empty when nothing (or no reading); else the refusal, naming
+// what changed and, when the lines did, the total as it stands now.
+QString mudouLa(fin::Tabelas& l, const Perfil& perfil, const Pedido& p, const QList<ItemLido>& linhas) {
     if (!p.lida) return {};
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
     struct Parte {
         const char* nome;
         bool feminino, plural;
     };
     QList<Parte> partes;
-    if (codigoComparavel(p.codCli, 6) != codigoComparavel(vb.str(QStringLiteral("VB_CodCli")), 6))
-        partes << Parte{"o cliente", false, false};
+    if (!mesmoCliente(l, p, vb.str(QStringLiteral("VB_CodCli")))) partes << Parte{"o cliente", false, false};
     if (codigoComparavel(p.codVen, 4) != codigoComparavel(vb.str(QStringLiteral("VB_CodVen")), 4))
         partes << Parte{"o vendedor", false, false};
     if (p.dataDocumento != vb.date(QStringLiteral("VB_Data"))) partes << Parte{"a data", true, false};
-    const Leitura agora{linhas};
+    const Leitura agora{.linhas = linhas};
     const bool mesmoTotal = perfil.dividido ? ARRED(p.produtos) == agora.total(QStringLiteral("P")) &&
                                                   ARRED(p.servicos) == agora.total(QStringLiteral("S"))
                                             : ARRED(p.total) == agora.total();
-    const bool itens = p.lida->linhas != linhas || !mesmoTotal;
+    const bool itens = !mesmasLinhas(p.lida->linhas, linhas) || !mesmoTotal;
     if (itens) partes << Parte{"os itens", false, true};
     if (partes.isEmpty()) return {};
     QStringList nomes;
@@ -676,7 +702,7 @@ struct Percentuais {
 class Finalizacao {
 public:
     Finalizacao(fin::Livro& l, const Perfil& perfil, const QString& codigo, const Pedido& p, const Valores& v)
-        : l(l), perfil(perfil), codigo(codigo), p(p), v(v), f(p.forma) {}
+        : l(l), perfil(perfil), codigo(codigo), p(p), v(v), f(p.forma), codCli(p.codCli) {}
 
     QList<ItemLido> confere();
     void cabecalho();
@@ -706,6 +732,9 @@ private:
     const Pedido& p;
     const Valores& v;
     const QString f;
+    // The customer's code the rows carry: the order's, or with a screen's
+    // reading the header's as `confere` found it locked.
+    QString codCli;
     // The percentage of the form's commissions (whole documents) or the
     // pair (split ones), read once by `lePercentuais`.
     double pct = 0;
@@ -743,7 +772,10 @@ QList<ItemLido> Finalizacao::confere() {
     QList<ItemLido> linhas = linhasDe(l, perfil, codigo);
     if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
     // The payment typed here was for the customer and total the screen showed.
-    if (const QString m = mudouLa(vb, perfil, p, linhas); !m.isEmpty()) throw Recusa(m);
+    if (const QString m = mudouLa(l, perfil, p, linhas); !m.isEmpty()) throw Recusa(m);
+    // The customer's code as it stands (the one shown, or the code its
+    // record was given since): the one the money rows carry.
+    if (p.lida) codCli = vb.str(QStringLiteral("VB_CodCli")).trimmed();
     // The products whose stock leaves now, locked before anything else is
     // taken, in the one order every unit takes products in.
     QStringList produtos;
@@ -809,7 +841,7 @@ void Finalizacao::caixa() {
                          : f == u"P" ? perfil.entradaPrazo
                          : f == u"H" ? perfil.entradaCheque
                                      : perfil.entradaConvenio;
-    fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli), registraZero);
+    fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, codCli), registraZero);
     comissaoCaixa(caixa);
 }
 
@@ -842,7 +874,7 @@ void Finalizacao::comissaoCaixa(double caixa) {
                     .op = perfil.ccvVista,
                     .situ = QStringLiteral("A"),
                     .doc = codigo,
-                    .codCli = p.codCli};
+                    .codCli = codCli};
     if (p.dividido) k.valor = valor;
     fin::criaComissao(l, k);
 }
@@ -893,7 +925,7 @@ void Finalizacao::gravaComissao(double a, double base, const QString& op, const 
                     .op = op,
                     .situ = situ,
                     .doc = doc,
-                    .codCli = p.codCli};
+                    .codCli = codCli};
     if (p.dividido) k.valor = c;
     fin::criaComissao(l, k);
 }
@@ -919,7 +951,7 @@ void Finalizacao::parcelas() {
         r.emissao = p.data;
         r.valor = x.valor;
         r.venc = x.venc;
-        r.parte = p.codCli;
+        r.parte = codCli;
         r.total = v.aPagar;
         r.refer = perfil.referPrazo + codigo;
         r.doc = codigo;
@@ -950,7 +982,7 @@ void Finalizacao::cheques() {
         c.codigo = proxCod;
         c.data = x.data;
         c.bomPara = x.bomPara;
-        c.codCli = p.codCli;
+        c.codCli = codCli;
         c.banco = x.banco;
         c.agencia = x.agencia;
         c.cc = x.cc;
@@ -971,7 +1003,7 @@ void Finalizacao::cheques() {
 // "X": the agreement's entries, each with its commission (released when settled at once).
 void Finalizacao::convenio() {
     const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
-        l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
+        l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, codCli);
     for (const fin::ParcelaConvenio& e : ents)
         gravaComissao(e.valor, e.valor, perfil.ccvConvenio,
                       e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo, p.data);
@@ -1004,12 +1036,12 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
 
 QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p) {
     if (!p.lida) return {};
-    fin::Livro l;
+    fin::Tabelas l;
     // Another document under the code: nothing of the one read to show.
     if (!achaDocumento(l, perfil, codigo) ||
         (p.documento && p.documento->outroRegistro(l.tab(QStringLiteral("VB")))))
         return {};
-    return mudouLa(l.tab(QStringLiteral("VB")), perfil, p, linhasDe(l, perfil, cod10(codigo)));
+    return mudouLa(l, perfil, p, linhasDe(l, perfil, cod10(codigo)));
 }
 
 // ---------------------------------------------------------------------------
@@ -1244,7 +1276,7 @@ Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& r
 QString confereNovoCodigo(const Perfil& perfil, QString& novo) {
     if (vazio(novo)) return perfil.texto(QStringLiteral("cod.vazio"));
     novo = cod10(novo);
-    fin::Livro l;
+    fin::Tabelas l;
     if (achaDocumento(l, perfil, novo)) return perfil.texto(QStringLiteral("cod.existe"));
     return {};
 }

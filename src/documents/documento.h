@@ -177,14 +177,20 @@ struct ItemLido {
     bool servico = false;  // a service line never moves stock
     bool operator==(const ItemLido&) const = default;
 };
-// A document's lines as a screen read them, in entry order.
+// A document's lines as a screen read them, in entry order, and the
+// customer its dialog showed.
 struct Leitura {
     QList<ItemLido> linhas;
+    // The customer's record as the document's dialog found it (none: not
+    // known). Its code changed at another station since ("Alterar Código")
+    // is still that customer, and no change of the document.
+    std::optional<CadastroLido> cliente{};
     // Price x quantity to the cent summed over the lines, or over the
     // product ("P") or service ("S") lines only.
     double total(const QString& tipo = QString()) const;
 };
-// The document's lines as stored now.
+// The document's lines as stored now (no customer: the screen adds the one
+// its dialog showed). A reading: it takes no guard and writes nothing.
 Leitura leitura(const Perfil& p, const QString& codigo);
 
 // ---------------------------------------------------------------------------

@@ -40,7 +40,7 @@ void confereAberto(const Tipo& t, engine::Table& m) {
     if (s == u"T") throw Recusa(t.texto(QStringLiteral("continuar.T")));
 }
 
-double somaLinhas(fin::Livro& l, const Tipo& t, const QString& codigo) {
+double somaLinhas(fin::Tabelas& l, const Tipo& t, const QString& codigo) {
     engine::Table& it = l.tab(t.linha);
     it.clearScope();
     it.setOrder(1);
@@ -136,18 +136,19 @@ doc::Fonte fonteDe(const Tipo& t) {
     return f;
 }
 
+// Readings: handles of their own, no unit and so no guard (fin::Tabelas).
 QString proximoCodigo(const Tipo& t) {
-    fin::Livro l;
+    fin::Tabelas l;
     return PROXCOD(l.tab(t.pre), 10, t.campo("Codigo"));
 }
 
 QString sequenciaAtual(const Tipo& t, const QString& codigo) {
-    fin::Livro l;
+    fin::Tabelas l;
     return doc::maiorSequencia(l.tab(t.linha), 2, cod10(codigo), t.campoLinha("Sequen"));
 }
 
 double total(const Tipo& t, const QString& codigo) {
-    fin::Livro l;
+    fin::Tabelas l;
     return somaLinhas(l, t, codigo);
 }
 

@@ -308,10 +308,10 @@ Descricao montaS(const Livro& l) {
     d.gravarExtra = [&l, campoPai](engine::Table& t, const Valores& v, bool) {
         t.setValue(campoPai, idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString()));
     };
-    d.antesAlterar = [&l, campoPai](engine::Table& t, const Valores& v) {
+    d.antesAlterar = [&l, campoPai](engine::Table& t, const Valores& v) -> Aviso {
         const double velho = t.num(campoPai);
         const double novo = idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString());
-        if (velho == novo) return true;
+        if (velho == novo) return {};
         // In the save's unit, the subgroup row locked and checked: its
         // instalments move with it, or a refusal undoes the whole save.
         const double id = t.num(l.s + QStringLiteral("_ID"));
@@ -319,8 +319,7 @@ Descricao montaS(const Livro& l) {
             fin::mudaGrupoDoSubgrupo(
                 livro, l.parcelas == QLatin1String("REC") ? fin::RECEBER() : fin::PAGAR(), id, velho, novo);
         });
-        if (!r) kit::MsgAlert(r.mensagem, r.titulo);
-        return r.ok;
+        return r ? Aviso{} : Aviso{r.mensagem, r.titulo};
     };
     d.aoCarregar = [&l, campoPai](Valores& v) {
         v.insert(QStringLiteral("_GRUPO"), descGrupo(l, T(l.s).num(campoPai)));

@@ -1743,6 +1743,7 @@ Dialog& Dialog::size(int width, int height) {
 int Dialog::exec() {
     if (d->open) return 0;
     countBoxShown();
+    checkNoUnitOpen(QStringLiteral("dialog %1 \"%2\"").arg(d->name, d->title));
     if (d->inGroup) group(QString());
     d->open = true;
     d->result = 0;

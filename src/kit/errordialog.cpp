@@ -16,6 +16,7 @@
 #include "kit/headless.h"
 #include "kit/keyorder.h"
 #include "kit/kit.h"
+#include "kit/msg.h"
 
 namespace kit {
 
@@ -39,6 +40,7 @@ void showLog(QWidget* parent, const QString& path) {
 }  // namespace
 
 ErrorChoice showErrorBox(const ErrorBox& box) {
+    checkNoUnitOpen(QStringLiteral("error box: ") + box.description);
     if (headless()) {
         if (Script* s = Script::current()) {
             const ErrorChoice c = s->takeErrorChoice(box);

@@ -6,6 +6,7 @@
 
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "kit/msg.h"
 
 namespace kit {
 
@@ -27,6 +28,7 @@ QWidget* parent() {
 }  // namespace
 
 QString getOpenFile(const QString& title, const QString& filter, const QString& startDir) {
+    checkNoUnitOpen(QStringLiteral("file chooser \"%1\"").arg(title));
     if (headless()) return scripted("open", title, filter, startDir);
     applyLook();
     return QFileDialog::getOpenFileName(parent(), title, startDir, filter);
@@ -34,6 +36,7 @@ QString getOpenFile(const QString& title, const QString& filter, const QString& 
 
 QString getSaveFile(const QString& title, const QString& filter, const QString& startDir,
                     bool confirmOverwrite) {
+    checkNoUnitOpen(QStringLiteral("file chooser \"%1\"").arg(title));
     if (headless()) return scripted("save", title, filter, startDir, confirmOverwrite);
     applyLook();
     return QFileDialog::getSaveFileName(

@@ -219,6 +219,11 @@ void Script::addUnexpected(const QString& what) {
     if (d->onUnexpected) d->onUnexpected(what);
 }
 
+void Script::programFault(const QString& what) {
+    if (g_current) g_current->d->unexpected << what;
+    if (g_defaultUnexpected) g_defaultUnexpected(what);
+}
+
 void Script::onUnexpected(std::function<void(const QString&)> report) { d->onUnexpected = std::move(report); }
 
 void Script::setDefaultUnexpectedHandler(std::function<void(const QString&)> report) {

@@ -145,6 +145,11 @@ public:
     QString takeFile(const FileChooser& chooser);  // logs it, then takeFile(title)
     ErrorChoice takeErrorChoice(const ErrorBox& box);
     void addUnexpected(const QString& what);
+    // A fault of the program (not of the script), such as a box shown while
+    // a unit of work is open: listed in the current script's unexpected()
+    // and told to the default unexpected handler, whatever the script's own
+    // handler, so a test that silences its surprises still fails on it.
+    static void programFault(const QString& what);
 
     struct Impl;
 

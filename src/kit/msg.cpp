@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "engine/unitofwork.h"
 #include "kit/boxcount.h"
 #include "kit/headless.h"
 #include "kit/keyorder.h"
@@ -98,6 +99,7 @@ int& shownSoFar() {
 
 void show(const char* kind, QMessageBox::Icon icon, const QString& text, const QString& title) {
     countBoxShown();
+    checkNoUnitOpen(QStringLiteral("%1 box \"%2\": %3").arg(QLatin1String(kind), title, text));
     if (headless()) {
         if (Script* s = Script::current()) s->logMessage({QString::fromLatin1(kind), title, text});
         return;
@@ -120,6 +122,7 @@ constexpr bool kDefaultAnswer = false;
 bool ask(const QString& text, const QString& title) {
     const char* kind = "yesno";
     countBoxShown();
+    checkNoUnitOpen(QStringLiteral("question \"%1\": %2").arg(title, text));
     if (headless()) {
         if (Script* s = Script::current())
             return s->takeAnswer({QString::fromLatin1(kind), title, text}, kDefaultAnswer);
@@ -146,6 +149,18 @@ bool ask(const QString& text, const QString& title) {
 
 int boxesShown() { return shownSoFar(); }
 void countBoxShown() { ++shownSoFar(); }
+
+void checkNoUnitOpen(const QString& what) {
+    if (!engine::UnitOfWork::current()) return;
+    const QString fault = QStringLiteral("shown while a unit of work is open: ") + what;
+    if (headless()) {
+        Script::programFault(fault);
+        return;
+    }
+    static bool told = false;
+    if (!told) qWarning("%s", qUtf8Printable(fault));
+    told = true;
+}
 
 void MsgInfo(const QString& text, const QString& title) {
     show("info", QMessageBox::Information, text, orDefault(title, "Information"));

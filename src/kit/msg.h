@@ -16,6 +16,14 @@ void MsgStop(const QString& text, const QString& title = QString());   // error 
 // answers No, so nothing is written by a key pressed without reading.
 bool MsgYesNo(const QString& text, const QString& title = QString());
 
+// Called by every box, question, dialog, file or printer chooser, error box
+// and preview as it shows (`what` names it). Nothing may be shown while a
+// unit of work is open in this process: the unit's guards and row locks
+// would hold every other station for as long as a person reads. Headless, a
+// test that does so fails (Script::programFault); the running program only
+// warns, once. A wait box is no question and may show inside a unit.
+void checkNoUnitOpen(const QString& what);
+
 // A wait/progress box shown while work runs; its text can change.
 class WaitBox {
 public:

@@ -487,6 +487,7 @@ bool PageJob::finish() {
     if (d->finished) return true;
     d->pageOpen = false;
     d->finished = true;
+    if (d->target == PageTarget::Preview) checkNoUnitOpen(QStringLiteral("preview \"%1\"").arg(d->title));
     if (Script* s = Script::current()) {
         RecordedPageJob rec;
         rec.title = d->title;
@@ -575,6 +576,7 @@ void PageJob::setPrinter(const QString& printerName, const QString& outputFile) 
 
 PrinterChoice choosePrinter(const QString& title) {
     PrinterChoice c;
+    checkNoUnitOpen(QStringLiteral("printer chooser \"%1\"").arg(title));
     if (headless()) {
         if (Script* s = Script::current()) {
             c.printerName = s->takeFile(FileChooser{.kind = QStringLiteral("printer"),

@@ -24,7 +24,7 @@ Livro::Livro() : uow_(std::make_unique<engine::UnitOfWork>(CAMINHO_DADOS())) {}
 
 Livro::~Livro() { uow_.reset(); }  // rolls back first, then the handles close
 
-engine::Table& Livro::tab(const QString& alias) {
+engine::Table& Tabelas::tab(const QString& alias) {
     auto it = tabs_.find(alias);
     if (it != tabs_.end()) return *it->second;
     std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);

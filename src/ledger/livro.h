@@ -47,23 +47,40 @@ public:
     QString titulo;
 };
 
-class Livro {
+// Handles of one's own on catalogue tables (opened on first use, shared), so
+// a screen's work areas keep their order, scope and position. Alone, with no
+// unit of work, they are what a reading takes: it writes nothing, so it
+// takes no guard and never waits behind a code change or a deletion at
+// another station (what it reads may be a moment old: the save that follows
+// checks it again in its unit).
+class Tabelas {
+public:
+    Tabelas() = default;
+    Tabelas(const Tabelas&) = delete;
+    Tabelas& operator=(const Tabelas&) = delete;
+
+    // Throws Recusa when the table is held elsewhere.
+    engine::Table& tab(const QString& alias);
+
+private:
+    std::map<QString, std::unique_ptr<engine::Table>> tabs_;
+};
+
+// The handles and one unit of work: what a save takes. The unit ends before
+// the handles close.
+class Livro : public Tabelas {
 public:
     Livro();   // opens the unit of work (joins one already open in this process)
     ~Livro();  // rolls back unless confirmed
     Livro(const Livro&) = delete;
     Livro& operator=(const Livro&) = delete;
 
-    // The ledger's own handle on a catalogue table (opened on first use,
-    // shared). Throws Recusa when the table is held elsewhere.
-    engine::Table& tab(const QString& alias);
     engine::UnitOfWork& unidade() { return *uow_; }
     void trava(engine::Table& t) { uow_->lock(t); }         // LockRefused
     void acrescenta(engine::Table& t) { uow_->append(t); }  // LockRefused
     void confirma();
 
 private:
-    std::map<QString, std::unique_ptr<engine::Table>> tabs_;  // closed after the unit ends
     std::unique_ptr<engine::UnitOfWork> uow_;
 };
 

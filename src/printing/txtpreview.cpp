@@ -396,6 +396,7 @@ bool TTxtPreview::criado() const { return d->ok; }
 
 void TTxtPreview::Activate() {
     if (!d->ok) return;
+    kit::checkNoUnitOpen(QStringLiteral("text preview"));
     ++g_abertas;
     d->contado = true;
     d->lExit = false;

@@ -166,11 +166,12 @@ Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg) {
 }
 
 // The records the values' code fields stand for (`Descricao::cadastros`),
-// locked in `u`, and those fields set to their codes as they stand. False
-// when one is gone: its words shown, and the unit not to be committed.
-// `handles` keeps the tables it locks through open to the unit's end.
-bool travaCadastros(const Descricao& d, engine::UnitOfWork& u, Valores& v,
-                    std::vector<std::unique_ptr<engine::Table>>& handles) {
+// checked in `u`, and those fields set to their codes as they stand. When
+// one is gone, its words come back (empty: all there), to be said once the
+// unit has ended; the unit is then not to be committed. `handles` keeps the
+// tables it reads through open to the unit's end.
+Aviso travaCadastros(const Descricao& d, engine::UnitOfWork& u, Valores& v,
+                     std::vector<std::unique_ptr<engine::Table>>& handles) {
     for (const auto& [campo, alias] : d.cadastros) {
         const QVariant lido = v.value(chaveLido(campo));
         const CadastroLido c = lido.metaType() == QMetaType::fromType<CadastroLido>()
@@ -178,18 +179,12 @@ bool travaCadastros(const Descricao& d, engine::UnitOfWork& u, Valores& v,
                                    : CadastroLido::semTela(alias, v.value(campo).toString());
         if (c.vazio()) continue;
         handles.push_back(ABRE_AVULSA(alias));
-        if (!handles.back()) {
-            mostra(d.naoGravou);
-            return false;
-        }
+        if (!handles.back()) return d.naoGravou;
         const CadastroTravado r = travaCadastro(u, *handles.back(), c);
-        if (!r.recusa.isEmpty()) {
-            kit::MsgAlert(r.recusa, kInfo);
-            return false;
-        }
+        if (!r.recusa.isEmpty()) return {r.recusa, kInfo};
         v.insert(campo, r.codigo);
     }
-    return true;
+    return {};
 }
 
 void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg) {
@@ -315,9 +310,15 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     return QString();
 }
 
+namespace {
+// The register's own refusal of the current row of `t` in `modo`, or none.
+Aviso recusaDe(const Descricao& d, Modo modo, engine::Table& t) {
+    return d.recusa ? d.recusa(modo, t) : Aviso{};
+}
+}  // namespace
+
 bool recusado(const Descricao& d, Modo modo, engine::Table& t) {
-    if (!d.recusa) return false;
-    const Aviso a = d.recusa(modo, t);
+    const Aviso a = recusaDe(d, modo, t);
     if (a.texto.isEmpty()) return false;
     mostra(a);
     return true;
@@ -350,13 +351,13 @@ bool confere(const Descricao& d, Modo modo, engine::Table& t, Valores& v, QStrin
 // A new row under the next-code lock, left locked for the writes. Ids are
 // drawn; typed product codes are never renumbered, a taken one is refused;
 // other codes are the one typed, or the next one when blank or taken
-// (`trocado` then tells). Null when refused (the message was given).
+// (`trocado` then tells). Null when refused: `recusa` gets the words.
 std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const Valores& v, QVariant& code,
-                                    bool& trocado, QString& foco) {
+                                    bool& trocado, QString& foco, Aviso& recusa) {
     if (d.tipo == TipoCodigo::Id) {
         const double id = APPENDID(d.alias, d.campoCodigo, 1);
         if (id == 0) {
-            mostra(d.naoGravou);
+            recusa = d.naoGravou;
             return std::nullopt;
         }
         code = id;
@@ -367,12 +368,12 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
         const QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
         t.setOrder(1);
         if (t.seek(c)) {
-            kit::MsgAlert(d.msgCodigoTomado, QStringLiteral("Informação !"));
+            recusa = {d.msgCodigoTomado, QStringLiteral("Informação !")};
             foco = d.campoCodigo;
             return std::nullopt;
         }
         if (!t.append()) {
-            mostra(d.naoGravou);
+            recusa = d.naoGravou;
             return std::nullopt;
         }
         std::optional<TravaLinha> linha(TravaLinha::adota(t));
@@ -388,7 +389,7 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
     }
     bool tomado = false;
     if (!APPENDCODIGO(d.alias, d.largura, d.campoCodigo, c, tomado)) {
-        mostra(d.naoGravou);
+        recusa = d.naoGravou;
         return std::nullopt;
     }
     trocado = trocado || tomado;
@@ -400,7 +401,8 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
 // again is told. One unit of work: the code and the fields go in together
 // or not at all, so a write the disk refuses, or a process killed midway,
 // leaves no row holding only its code (the unit leaves its append flagged
-// deleted) and the code free for the next "Incluir".
+// deleted) and the code free for the next "Incluir". A refusal is said once
+// the unit has let everything go.
 Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -408,28 +410,27 @@ Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     if (!confere(d, modo, t, v, r.foco)) return r;
     QVariant code;
     bool trocado = false;
-    {
-        std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
-        engine::UnitOfWork unidade(CAMINHO_DADOS());
+    const Aviso recusa = [&]() -> Aviso {
         try {
-            if (!travaCadastros(d, unidade, v, cadastros)) return r;
+            std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
+            engine::UnitOfWork unidade(CAMINHO_DADOS());
+            if (Aviso a = travaCadastros(d, unidade, v, cadastros); !a.texto.isEmpty()) return a;
+            Aviso a;
+            std::optional<TravaLinha> linha = novaLinha(d, t, v, code, trocado, r.foco, a);
+            if (!linha) return a;
+            escreve(d, t, v, true);
+            t.commit();
+            unidade.commit();
+            linha->solta();
         } catch (const engine::LockRefused&) {
-            mostra(d.naoGravou);
-            return r;
+            // A guard or the next-code lock stayed busy: nothing was written.
+            return d.naoGravou;
         }
-        std::optional<TravaLinha> linha = [&]() -> std::optional<TravaLinha> {
-            try {
-                return novaLinha(d, t, v, code, trocado, r.foco);
-            } catch (const engine::LockRefused&) {
-                mostra(d.naoGravou);  // the next-code lock stayed busy: nothing was written
-                return std::nullopt;
-            }
-        }();
-        if (!linha) return r;
-        escreve(d, t, v, true);
-        t.commit();
-        unidade.commit();
-        linha->solta();
+        return {};
+    }();
+    if (!recusa.texto.isEmpty()) {
+        mostra(recusa);
+        return r;
     }
     v.insert(d.campoCodigo, code);
     LOG(d.logIncl + textoLog(d, v, code.toString()));
@@ -456,10 +457,10 @@ QString textoDoCampo(const Campo& c, const QVariant& v) {
 }
 
 // Another station changed stored fields `campos` that the user changed too:
-// says which, with the value stored now (the row as it stands) and the one
-// typed, and names the first field to focus.
-void avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, const QStringList& campos,
-                       QString& foco) {
+// the words that say which, with the value stored now (the row as it stands)
+// and the one typed; names the first field to focus.
+Aviso avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, const QStringList& campos,
+                        QString& foco) {
     const Valores agora = carregar(d, t);
     QList<Divergencia> lista;
     QStringList ditos;
@@ -487,7 +488,7 @@ void avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, c
                              .oculto = c->tipo == kit::FieldKind::Password};
         if (foco.isEmpty() && !c->soExibe) foco = c->id;
     }
-    kit::MsgAlert(textoDivergencia(lista), kTituloDivergencia);
+    return {textoDivergencia(lista), kTituloDivergencia};
 }
 
 // A register's "could not" without the "tente novamente" that closes it
@@ -527,28 +528,24 @@ Aviso alteradoAntesDeExcluir(const Aviso& a) {
 // Writes an alteration into the locked row. From the data dialog (`lida`
 // is the row as it read it, `lidos` its values as loaded) only what the
 // user changed is written, and what another station stored meanwhile stays;
-// a field both changed stops the save: nothing written, the user told. So
-// does a row that is no longer the one read (deleted, its code given to
-// another record meanwhile), in the register's "could not save" words
-// saying so.
-bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, DaTela<LinhaLida> lida,
-                      const Valores* lidos, QString& foco) {
+// a field both changed stops the save: nothing written, and the words that
+// tell the user come back (empty: written). So does a row that is no longer
+// the one read (deleted, its code given to another record meanwhile), in
+// the register's "could not save" words saying so.
+Aviso escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, DaTela<LinhaLida> lida,
+                       const Valores* lidos, QString& foco) {
     if (!lida) {
         escreve(d, t, v, false);
-        return true;
+        return {};
     }
     lida->juntos(d.juntos);
     LinhaLida::Escrita intacto;
     if (lidos) intacto = [&](engine::Table& tt) { escreve(d, tt, *lidos, false); };
     const Gravacao g = lida->grava(
         t, [&](engine::Table& tt) { escreve(d, tt, v, false); }, intacto);
-    if (g.outraLinha) {
-        mostra(sumiu(d.naoGravou, false));
-        return false;
-    }
-    if (g.gravou()) return true;
-    avisaOutraEstacao(d, t, v, g.conflitos, foco);
-    return false;
+    if (g.outraLinha) return sumiu(d.naoGravou, false);
+    if (g.gravou()) return {};
+    return avisaOutraEstacao(d, t, v, g.conflitos, foco);
 }
 
 // Whether the row found by its code, locked (the lock read it as stored
@@ -565,7 +562,8 @@ bool outroRegistro(const Descricao& d, engine::Table& t, DaTela<LinhaLida> lida)
 // carries others along (`antesAlterar`: a subgroup's instalments) is one
 // unit of work with them: the row is locked and checked against what
 // another station stored before anything moves, and a refusal anywhere
-// leaves every row where it was.
+// leaves every row where it was. A refusal is said once the unit and the
+// row's lock have let go: no other station waits while the user reads.
 Resultado altera(const Descricao& d, Valores& v, DaTela<LinhaLida> lida, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
@@ -579,47 +577,45 @@ Resultado altera(const Descricao& d, Valores& v, DaTela<LinhaLida> lida, const V
         mostra(lida && !codigoVazio(d, code) ? sumiu(d.naoGravou, false) : d.naoGravou);
         return r;
     }
-    std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
-    std::optional<engine::UnitOfWork> unidade;
-    if (d.antesAlterar || !d.cadastros.isEmpty()) unidade.emplace(CAMINHO_DADOS());
-    if (!d.cadastros.isEmpty()) {
+    const Aviso recusa = [&]() -> Aviso {
+        std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
+        std::optional<engine::UnitOfWork> unidade;
         try {
-            if (!travaCadastros(d, *unidade, v, cadastros)) return r;
+            if (d.antesAlterar || !d.cadastros.isEmpty()) unidade.emplace(CAMINHO_DADOS());
+            if (!d.cadastros.isEmpty())
+                if (Aviso a = travaCadastros(d, *unidade, v, cadastros); !a.texto.isEmpty()) return a;
         } catch (const engine::LockRefused&) {
-            mostra(d.naoGravou);
-            return r;
+            return d.naoGravou;
         }
-    }
-    TravaLinha trava(t);  // in the unit: held to its end
-    if (!trava) {
-        mostra(d.naoGravou);
-        return r;
-    }
-    if (outroRegistro(d, t, lida)) {
-        mostra(sumiu(d.naoGravou, false));
-        return r;
-    }
-    if (recusado(d, modo, t)) return r;
-    if (d.antesAlterar) {
-        const bool ok = escreveAlteracao(d, t, v, lida, lidos, r.foco);
-        t.discard();
-        if (!ok || !d.antesAlterar(t, v)) return r;
-    }
-    if (!escreveAlteracao(d, t, v, lida, lidos, r.foco)) return r;
-    if (!unidade) {
-        t.commit();
-    } else {
-        // A write error undoes the unit: nothing of the save is kept.
-        try {
+        TravaLinha trava(t);  // in the unit: held to its end
+        if (!trava) return d.naoGravou;
+        if (outroRegistro(d, t, lida)) return sumiu(d.naoGravou, false);
+        if (Aviso a = recusaDe(d, modo, t); !a.texto.isEmpty()) return a;
+        if (d.antesAlterar) {
+            const Aviso a = escreveAlteracao(d, t, v, lida, lidos, r.foco);
+            t.discard();
+            if (!a.texto.isEmpty()) return a;
+            if (Aviso b = d.antesAlterar(t, v); !b.texto.isEmpty()) return b;
+        }
+        if (Aviso a = escreveAlteracao(d, t, v, lida, lidos, r.foco); !a.texto.isEmpty()) return a;
+        if (!unidade) {
             t.commit();
-            unidade->commit();
-        } catch (const engine::Error&) {
-            unidade.reset();  // every row let go before the user reads it
-            mostra(d.naoGravou);
-            return r;
+        } else {
+            // A write error undoes the unit: nothing of the save is kept.
+            try {
+                t.commit();
+                unidade->commit();
+            } catch (const engine::Error&) {
+                t.discard();
+                return d.naoGravou;
+            }
         }
+        return {};
+    }();
+    if (!recusa.texto.isEmpty()) {
+        mostra(recusa);
+        return r;
     }
-    trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
     if (d.aposGravar) d.aposGravar(modo, code.toString(), v);
@@ -633,26 +629,14 @@ Resultado altera(const Descricao& d, Valores& v, DaTela<LinhaLida> lida, const V
 // register's own refusals, asked again there, let it. A row changed at
 // another station is not deleted: `recarregados` gets it as stored now
 // (the dialog shows it, and the reading becomes it). A deletion the disk
-// refuses throws and is not stored (the engine puts the row back).
+// refuses throws and is not stored (the engine puts the row back). The
+// checks are made first, with nothing held, and made again under the lock;
+// a refusal found there is said once the unit and the lock have let go.
 Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
                  std::optional<Valores>* recarregados = nullptr) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
-    // A register whose codes saves write holds its guard exclusively for the
-    // whole deletion: the saves under way, which may be writing this
-    // record's code, end first (and what they wrote is among the references
-    // read), and those that start wait, so none writes the code of a record
-    // gone (travaCadastro).
-    std::optional<engine::UnitOfWork> unidade;
-    if (tipoCadastro(d.alias)) {
-        try {
-            unidade.emplace(CAMINHO_DADOS(), t.path());
-        } catch (const engine::LockRefused&) {
-            mostra(d.naoExcluiu);
-            return r;
-        }
-    }
     const QVariant code = codigoDe(d, v);
     bool verificado = true;
     const QString msg = vinculoDe(d, code.toString(), &verificado);
@@ -670,40 +654,46 @@ Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
         mostra(lida && !codigoVazio(d, code) ? sumiu(d.naoExcluiu, true) : d.naoExcluiu);
         return r;
     }
-    TravaLinha trava(t);
-    if (!trava) {
-        mostra(d.naoExcluiu);
+    const Aviso recusa = [&]() -> Aviso {
+        // A register whose codes saves write holds its guard exclusively for
+        // the whole deletion: the saves under way, which may be writing this
+        // record's code, end first (and what they wrote is among the
+        // references read below), and those that start wait, so none writes
+        // the code of a record gone (travaCadastro).
+        std::optional<engine::UnitOfWork> unidade;
+        try {
+            if (tipoCadastro(d.alias)) unidade.emplace(CAMINHO_DADOS(), t.path());
+        } catch (const engine::LockRefused&) {
+            return d.naoExcluiu;
+        }
+        t.setOrder(1);
+        if (!t.seek(code)) return lida ? sumiu(d.naoExcluiu, true) : d.naoExcluiu;
+        TravaLinha trava(t);
+        if (!trava) return d.naoExcluiu;
+        if (outroRegistro(d, t, lida)) return sumiu(d.naoExcluiu, true);
+        // Read again under the guard and the lock: what a save wrote since
+        // the first reading is on file now, and none writes until the
+        // deletion is done (a register without a guard: whatever was
+        // written by now).
+        bool conferido = true;
+        if (const QString agora = vinculoDe(d, code.toString(), &conferido); !agora.isEmpty())
+            return {agora, kInfo};
+        if (!conferido) return d.naoExcluiu;
+        if (Aviso a = recusaDe(d, Modo::Excluir, t); !a.texto.isEmpty()) return a;
+        if (lida && !lida->mudados(t).isEmpty()) {
+            *lida = LinhaLida(t);
+            if (recarregados) *recarregados = carregar(d, t);
+            return alteradoAntesDeExcluir(d.naoExcluiu);
+        }
+        t.deleteRow();
+        t.commit();
+        if (unidade) unidade->commit();
+        return {};
+    }();
+    if (!recusa.texto.isEmpty()) {
+        mostra(recusa);
         return r;
     }
-    if (outroRegistro(d, t, lida)) {
-        trava.solta();
-        mostra(sumiu(d.naoExcluiu, true));
-        return r;
-    }
-    // Read again under the lock: a save that writes a register's code holds
-    // the register's guard, so what one wrote while the references were read
-    // is on file now, and none writes until the deletion is done (a register
-    // without a guard: whatever was written by now).
-    if (const QString agora = vinculoDe(d, code.toString(), &verificado); !agora.isEmpty() || !verificado) {
-        trava.solta();
-        if (verificado)
-            kit::MsgAlert(agora, kInfo);
-        else
-            mostra(d.naoExcluiu);
-        return r;
-    }
-    if (recusado(d, Modo::Excluir, t)) return r;
-    if (lida && !lida->mudados(t).isEmpty()) {
-        *lida = LinhaLida(t);
-        if (recarregados) *recarregados = carregar(d, t);
-        trava.solta();
-        mostra(alteradoAntesDeExcluir(d.naoExcluiu));
-        return r;
-    }
-    t.deleteRow();
-    t.commit();
-    if (unidade) unidade->commit();
-    trava.solta();
     LOG(d.logExcl + textoLog(d, v, code.toString()));
     mostra(d.excluido);
     if (d.aposGravar) d.aposGravar(Modo::Excluir, code.toString(), v);

@@ -236,9 +236,10 @@ struct Descricao {
     // What moves with an altered row (a subgroup's instalments). The save is
     // then one unit of work: the row is locked and checked against another
     // station's changes first, the hook runs with the row as stored (still
-    // locked), then the row is written. False stops the save and nothing of
-    // it is kept (the hook gave its message).
-    std::function<bool(engine::Table& t, const Valores& v)> antesAlterar;
+    // locked), then the row is written. Words back stop the save and nothing
+    // of it is kept; the component says them once the unit has ended (a hook
+    // inside the unit shows nothing itself).
+    std::function<Aviso(engine::Table& t, const Valores& v)> antesAlterar;
 
     // Hooks of the data dialog
     std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save

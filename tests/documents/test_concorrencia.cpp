@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
-#include <QThread>
 
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
@@ -58,47 +56,35 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
 // opposite orders, the stock leaving at the finalisation: the first holds
 // its first product while the second starts; each takes the products in
 // record order, so the second waits behind the first (not holding the other
-// product the first needs) and both go on, neither refused.
+// product the first needs) and both go on, neither refused. A cash sale
+// writes its cash row first; on instalments with no down payment the
+// products are the first rows the two units share.
 TEST_F(Documentos, FinalizacoesComLinhasEmOrdensOpostasNaoSeCruzam) {
-    const QString a = venda({{"1", 1, 10}, {"2", 1, 50}});
-    const QString b = venda({{"2", 1, 50}, {"1", 1, 10}});
-    CLOSE_ALL();
-    const QString pasta = QDir::currentPath();
-    int segura[2], solta[2];
-    ASSERT_EQ(pipe(segura), 0);
-    ASSERT_EQ(pipe(solta), 0);
-    const auto finaliza = [this](const QString& venda) {
-        engine::Table::setLockWait(2000);
-        Relato rel;
-        return doc::finaliza(P(), venda, pedido("V", 60), rel).ok ? 0 : 1;
-    };
-    const pid_t primeiro = fork();
-    if (primeiro == 0) {
-        // Holds product 1, about to take product 2, until the second waits.
-        engine::Table::setLockObserver([&](const QString& path, int registro) {
-            if (!QFileInfo(path).fileName().startsWith("PRO00", Qt::CaseInsensitive) || registro != 2) return;
-            engine::Table::setLockObserver({});
-            char c = 0;
-            if (write(segura[1], "x", 1) != 1 || read(solta[0], &c, 1) != 1) _exit(5);
-        });
-        _exit(finaliza(a));
+    int parcelas = 0;
+    for (const QString forma : {"V", "P"}) {
+        SCOPED_TRACE(forma.toStdString());
+        const QString a = venda({{"1", 1, 10}, {"2", 1, 50}});
+        const QString b = venda({{"2", 1, 50}, {"1", 1, 10}});
+        CLOSE_ALL();
+        const auto finaliza = [&](const QString& venda, const QString& parcela) {
+            doc::Pedido p = pedido(forma, 60);
+            p.plano = {{parcela, 60, QDate(2016, 2, 10)}};
+            Relato rel;
+            return doc::finaliza(P(), venda, p, rel).ok ? 0 : 1;
+        };
+        const double antes1 = estoque("1"), antes2 = estoque("2");
+        CLOSE_ALL();
+        const QString pa = QString::number(++parcelas).rightJustified(10, u'0');
+        const QString pb = QString::number(++parcelas).rightJustified(10, u'0');
+        EXPECT_EQ(cruzando(
+                      "PRO00", 2, [&] { return finaliza(a, pa); }, [&] { return finaliza(b, pb); }),
+                  (std::vector<int>{0, 0}))
+            << "a finalisation refused";
+        EXPECT_DOUBLE_EQ(estoque("1"), antes1 - 2);
+        EXPECT_DOUBLE_EQ(estoque("2"), antes2 - 2);
+        EXPECT_EQ(vb(a, "VB_Situ"), "F");
+        EXPECT_EQ(vb(b, "VB_Situ"), "F");
     }
-    char c = 0;
-    ASSERT_EQ(read(segura[0], &c, 1), 1);
-    const pid_t segundo = fork();
-    if (segundo == 0) _exit(finaliza(b));
-    while (engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::Waiting).isEmpty())
-        QThread::msleep(2);
-    ASSERT_EQ(write(solta[1], "x", 1), 1);
-    for (const pid_t p : {primeiro, segundo}) {
-        int status = 0;
-        ASSERT_EQ(waitpid(p, &status, 0), p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a finalisation refused";
-    }
-    for (int fd : {segura[0], segura[1], solta[0], solta[1]}) close(fd);
-    EXPECT_DOUBLE_EQ(estoque("1"), 98);
-    EXPECT_DOUBLE_EQ(estoque("2"), 98);
-    EXPECT_EQ(linhas("VB", campo("VB_Situ", "F")), 2);
 }
 
 // Two workstations adding lines to one open sale, and to one open service
@@ -286,4 +272,37 @@ TEST_F(Documentos, FinalizacaoComLeituraQueFalhaNaoGuardaNada) {
     EXPECT_EQ(vb(v, "VB_Situ"), "F");
     EXPECT_EQ(linhas("REC"), 2);
     EXPECT_DOUBLE_EQ(estoque("2"), 98);
+}
+
+// What the screens only read (the next code, the line counter, the total,
+// the lines a payment dialog shows, an agreement's limit, the instalments
+// proposed, whether the document changed, a new code's check) takes no guard: while another station changes a
+// customer's code or deletes one, holding the customers' guard, each answers at once, as things stand, where
+// a unit of work would wait and then be refused.
+TEST_F(Documentos, LeiturasNaoEsperamPelasGuardas) {
+    const QString v = venda({{"1", 1, 10}, {"2", 2, 50}});
+    CLOSE_ALL();
+    GuardaPresa troca("CLI");
+    ASSERT_TRUE(troca.segura());
+    engine::Table::setLockWait(200);
+    doc::Pedido p = pedido("X", 110);
+    p.convenio = "0001";
+    p.parcelas = 2;
+    const doc::Leitura lida = doc::leitura(P(), v);
+    p.lida = lida;
+    QString erro, novo = "77";
+    try {
+        EXPECT_EQ(doc::proximoCodigo(P()), "0000000002");
+        EXPECT_EQ(doc::sequenciaAtual(P(), v), "002");
+        EXPECT_DOUBLE_EQ(doc::totalDocumento(P(), v), 110);
+        EXPECT_DOUBLE_EQ(doc::totalDocumento(P(), v, "P"), 110);
+        EXPECT_EQ(lida.linhas.size(), 2);
+        EXPECT_EQ(doc::confereConvenio(p), "");
+        EXPECT_EQ(doc::geraParcelas(p, erro).size(), 2);
+        EXPECT_EQ(doc::mudouEmOutraEstacao(P(), v, p), "");
+        EXPECT_EQ(doc::confereNovoCodigo(P(), novo), "");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "a reading stopped at the guard: " << e.what();
+    }
+    troca.solta();
 }

@@ -389,6 +389,33 @@ TEST_F(Compras, DoisProcessosRecebemOMesmoPedido) {
     EXPECT_EQ(linhas("MMC"), 1);
 }
 
+// Two stations receiving orders of the same two products, their items in
+// opposite orders: the first holds its first product while the second
+// starts; each takes the products in record order, so the second waits
+// behind the first and both go on, neither refused.
+TEST_F(Compras, RecebimentosComItensEmOrdensOpostasNaoSeCruzam) {
+    produto("1", 0, 0, 0, 0);
+    produto("2", 0, 0, 0, 0);
+    const QString a = pedido({{"1", 1, 10.0}, {"2", 1, 50.0}});
+    const QString b = pedido({{"2", 2, 50.0}, {"1", 2, 10.0}});
+    Relato rel;
+    ASSERT_TRUE(fatura(a, fat("V"), false, rel, semTela).ok);
+    ASSERT_TRUE(fatura(b, fat("V"), false, rel, semTela).ok);
+    CLOSE_ALL();
+    const auto recebe = [](const QString& codigo) {
+        Relato r;
+        return pdc::recebe(codigo, QDate(2024, 3, 9), r, semTela).ok ? 0 : 1;
+    };
+    EXPECT_EQ(cruzando(
+                  "PRO00", 2, [&] { return recebe(a); }, [&] { return recebe(b); }),
+              (std::vector<int>{0, 0}))
+        << "a receipt refused";
+    EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 3);
+    EXPECT_DOUBLE_EQ(pro("2", "PRO_Quant"), 3);
+    EXPECT_EQ(pdcs(a, "PDC_Situ"), "E");
+    EXPECT_EQ(pdcs(b, "PDC_Situ"), "E");
+}
+
 // An order billed by cheques before version 4: its older cheques, open ones
 // cancelled, a cleared one left with its message, the down payment credited.
 TEST_F(Compras, CancelarComChequesAntigos) {

@@ -365,3 +365,22 @@ TEST_F(Orcamentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
         EXPECT_EQ(orc::sequenciaAtual(*t, d), QString::number(2 * N).rightJustified(3, u'0'));
     }
 }
+
+// The quotes' readings (the next code, the line counter, the total) take no
+// guard: while another station changes a customer's code, holding the
+// customers' guard, they answer at once, where a unit of work would wait
+// and then be refused.
+TEST_F(Orcamentos, LeiturasNaoEsperamPelasGuardas) {
+    const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 50}});
+    CLOSE_ALL();
+    GuardaPresa troca("CLI");
+    ASSERT_TRUE(troca.segura());
+    engine::Table::setLockWait(200);
+    try {
+        EXPECT_EQ(orc::proximoCodigo(ORC()), "0000000002");
+        EXPECT_EQ(orc::sequenciaAtual(ORC(), o), "002");
+        EXPECT_DOUBLE_EQ(orc::total(ORC(), o), 70);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "a reading stopped at the guard: " << e.what();
+    }
+}

@@ -256,41 +256,6 @@ TrocaEmCurso::~TrocaEmCurso() {
     if (pid_ > 0) termina();
 }
 
-EstacaoEmEspera::EstacaoEmEspera(std::function<bool()> faz) {
-    vai_ = QDir(CAMINHO_DADOS()).filePath(QStringLiteral("VAI.FLG"));
-    QFile::remove(vai_);
-    const pid_t pai = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // This station's handles, inherited, let go here only.
-        CLOSE_ALL();
-        engine::Table::setLockWait(5000);
-        while (!QFile::exists(vai_)) {
-            if (::getppid() != pai) ::_exit(2);
-            ::usleep(500);
-        }
-        ::_exit(faz() ? 0 : 1);
-    }
-    pid_ = pid;
-}
-
-bool EstacaoEmEspera::age() {
-    if (pid_ <= 0) return false;
-    QFile(vai_).open(QIODevice::WriteOnly);
-    int st = 0;
-    const bool ok = ::waitpid(pid_, &st, 0) == pid_ && WIFEXITED(st) && WEXITSTATUS(st) == 0;
-    pid_ = -1;
-    QFile::remove(vai_);
-    return ok;
-}
-
-EstacaoEmEspera::~EstacaoEmEspera() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    QFile::remove(vai_);
-}
-
 void OutraEstacaoNoMeio::SetUp() {
     prepara(true);
     AMB_PADROES();

@@ -145,24 +145,6 @@ public:
     NaTrava& operator=(const NaTrava&) = delete;
 };
 
-// Another station, in a process of its own started now, that does `faz`
-// when `age()` asks. Started before a save opens its unit of work, it
-// inherits none: a station forked from inside the unit (a `NaTrava` run)
-// would carry that unit along and write nothing of its own.
-class EstacaoEmEspera {
-public:
-    explicit EstacaoEmEspera(std::function<bool()> faz);
-    ~EstacaoEmEspera();
-    EstacaoEmEspera(const EstacaoEmEspera&) = delete;
-    EstacaoEmEspera& operator=(const EstacaoEmEspera&) = delete;
-    // Lets it act and waits for it: true when `faz` went through.
-    bool age();
-
-private:
-    QString vai_;
-    int pid_ = -1;
-};
-
 // One save of the list.
 struct Salvamento {
     const char* nome;  // the screen and its button

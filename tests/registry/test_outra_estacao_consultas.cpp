@@ -662,3 +662,125 @@ TEST_F(OutraEstacaoNoMeio, CodigoDeUmaLinhaGravadaNaTrocaEmCursoEhODoProduto) {
         EXPECT_EQ(estoqueDe(novo), antes + 2 * g.sinal) << "the product's stock";
     }
 }
+
+// A finalisation whose payment dialog was open while another station gave
+// the customer of the sale or service order, or the product of one of its
+// lines, another code ("Alterar Código"): the same customer, lines and
+// total, so it is finalised, its rows under the codes as they stand (the
+// credit limit checked on the customer's code as it stands). A real change
+// there (another customer, a line added) is still refused in its words,
+// with nothing written; in cash and on instalments alike.
+TEST_F(OutraEstacaoNoMeio, CodigoTrocadoDuranteOPagamentoNaoMudaODocumento) {
+    AMB().AMB_BAIXARPROOS = QStringLiteral("N");
+    AMB().AMB_VBVENDERCLIL = AMB().AMB_OSVENDERCLIL = QStringLiteral("N");
+    const QString mudou = " em outra estação de trabalho enquanto esta tela estava aberta";
+    struct Caso {
+        const char* nome;
+        // The other station's act on the document, its customer and its product.
+        std::function<bool(const doc::Perfil& perfil, const QString& documento, const QString& cliente,
+                           const QString& produto)>
+            outra;
+        QString recusa;  // "%1": "desta venda"...; empty: finalised
+    };
+    const Caso casos[] = {
+        {"código do cliente trocado",
+         [](const doc::Perfil&, const QString&, const QString& c, const QString&) {
+             return GRAVANOVOCODCLI(c, outroCodigo("CLI", c), semTela);
+         },
+         {}},
+        {"código do produto trocado",
+         [](const doc::Perfil&, const QString&, const QString&, const QString& p) {
+             return GRAVANOVOCODPRO(p, outroCodigo("PRO", p), semTela);
+         },
+         {}},
+        {"outro cliente",
+         [](const doc::Perfil& perfil, const QString& d, const QString&, const QString&) {
+             Relato rel;
+             return doc::alteraCabecalho(perfil, {d, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
+                                         semTela)
+                 .ok;
+         },
+         "O cliente %1 foi alterado" + mudou + ". Nada foi gravado nesta estação."},
+        {"item incluído",
+         [](const doc::Perfil& perfil, const QString& d, const QString&, const QString& p) {
+             QString seq = doc::sequenciaAtual(perfil, d);
+             bool achou = true;
+             return doc::incluiLinha(perfil, d, {semTelaPro(p), 1, 10}, seq, achou, semTela).ok;
+         },
+         "Os itens %1 foram alterados" + mudou +
+             " e agora o total é R$ 30,00. Nada foi gravado nesta estação: confira o valor e tente "
+             "novamente."},
+    };
+    int n = 800;
+    for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()})
+        for (const char* forma : {"Vista", "Prazo"})
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(perfil->nome.toStdString() + " / " + forma + " / " + c.nome);
+                const QString cliente = QString::number(++n).rightJustified(6, u'0');
+                const QString produto = PROCOD(QString::number(n));
+                EXPECT_TRUE(acrescentaLinha("CLI", {{"CLI_Codigo", cliente},
+                                                    {"CLI_Nome", "CLIENTE " + cliente},
+                                                    {"CLI_AI", "A"},
+                                                    {"CLI_TLimi", "N"}}));
+                EXPECT_TRUE(
+                    acrescentaLinha("PRO", estacao::produto(produto, "PRODUTO " + produto.trimmed())));
+                doc::Cabecalho cab{QString(), kHoje, semTelaCli(cliente), semTelaVen("0001")};
+                bool trocou = false;
+                Relato rel;
+                ASSERT_TRUE(doc::novoCabecalho(*perfil, cab, trocou, rel).ok);
+                QString seq = "000";
+                bool achou = true;
+                ASSERT_TRUE(
+                    doc::incluiLinha(*perfil, cab.codigo, {semTelaPro(produto), 2, 10}, seq, achou, semTela)
+                        .ok);
+                const QString documento = cab.codigo;
+                CLOSE_ALL();
+                OutraEstacaoNoMeio::abreTudo();
+                script->clear();
+                bool foi = false;
+                // The other station acts once the form has read the document
+                // and shows its total, just before "Confirmar".
+                const QString dialogo = QString(perfil->dividido ? "fFormaPOS" : "fFormaPVB") +
+                                        (QLatin1String(forma) == QLatin1String("Vista") ? "V" : "P");
+                noDocumento(*perfil, documento, "Continuar", [&](kit::Dialog& d) {
+                    roteiro().onDialogOnce("fFormaP", [&](kit::Dialog& f) { f.press(forma); });
+                    roteiro().onDialogOnce(dialogo, [&](kit::Dialog& f) {
+                        if (f.has("NPar")) {
+                            f.enter("NPar", 1.0);
+                            f.press("Gerar Parcelas");
+                        }
+                        foi = emEstacoes(1, [&](int) {
+                                  CLOSE_ALL();
+                                  OutraEstacaoNoMeio::abreTudo();
+                                  return c.outra(*perfil, documento, cliente, produto) ? 0 : 1;
+                              }) == std::vector<int>{0};
+                        f.press("Confirmar");
+                        if (f.isOpen()) f.press("Fechar");
+                    });
+                    d.press("Finalizar");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                CLOSE_ALL();
+                EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+                ASSERT_TRUE(foi) << "the other station's act did not go through";
+                const Campos vb = linhaDe("VB", 1, perfil->tipo + documento);
+                // The codes as they stand: the header's customer, the line's product.
+                const QString clienteAgora = vb.value("VB_CODCLI");
+                const QString produtoAgora = linhaDe("IVB", 1, perfil->tipo + documento).value("IVB_CODPRO");
+                const int dinheiro =
+                    quantos("FLU", "FLU_CodCli", clienteAgora) + quantos("REC", "REC_CodCli", clienteAgora);
+                if (!c.recusa.isEmpty()) {
+                    EXPECT_TRUE(script->messageTexts().contains(c.recusa.arg(perfil->texto("desta"))))
+                        << script->messageTexts().join("\n").toStdString();
+                    EXPECT_EQ(vb.value("VB_SITU"), "A");
+                    EXPECT_EQ(dinheiro + quantos("MMC", "MMC_CodPro", produtoAgora), 0)
+                        << "written though refused";
+                    continue;
+                }
+                EXPECT_EQ(vb.value("VB_SITU"), "F") << script->messageTexts().join("\n").toStdString();
+                EXPECT_EQ(dinheiro, 1) << "the cash row or the instalment under the customer's code";
+                EXPECT_EQ(quantos("MMC", "MMC_CodPro", produtoAgora), 1)
+                    << "the movement under the product's code";
+                EXPECT_EQ(quantos("PRO", "PRO_Codigo", produtoAgora), 1) << "a code no product has";
+            }
+}
