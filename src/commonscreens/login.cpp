@@ -19,6 +19,7 @@
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/trava.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -177,13 +178,21 @@ bool ATUALIZA_USU00(const QString& pasta) {
             nova->unlock();
         }
         // Swap the files; the old table comes back when the swap fails half way.
+        const auto troca = [](const QString& de, const QString& para) {
+            try {
+                engine::os::rename(de, para);
+                return true;
+            } catch (const engine::Error&) {
+                return false;
+            }
+        };
         QFile::remove(reserva);
-        if (!QFile::rename(antigo, reserva)) {
+        if (!troca(antigo, reserva)) {
             QFile::remove(novo);
             return false;
         }
-        if (!QFile::rename(novo, dir.filePath(tdef->dbfName()))) {
-            QFile::rename(reserva, antigo);
+        if (!troca(novo, dir.filePath(tdef->dbfName()))) {
+            troca(reserva, antigo);
             QFile::remove(novo);
             return false;
         }

@@ -164,7 +164,7 @@ QString AVISO_DIREITOS(const QStringList& arquivos) {
 
 bool sondaGravacao(const QString& sonda) {
     namespace os = engine::os;
-    if (os::File f = os::File::openQuietly(sonda, os::Open::ReadWrite); f.isOpen())
+    if (os::File f = os::File::openQuietly(sonda, os::Existing::ReadWrite); f.isOpen())
         return f.truncateQuietly(0);
     const int erro = errno;
     if (erro != ENOENT && erro != EACCES && erro != EPERM) return false;

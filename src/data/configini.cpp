@@ -24,9 +24,8 @@ bool ehSecao(const QString& linha, QString* nome) {
 }  // namespace
 
 ArquivoIni::ArquivoIni(const QString& caminho) : caminho_(caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (!engine::os::readWhole(caminho, bytes)) return;
     if (!bytes.contains("\r\n") && bytes.contains('\n')) crlf_ = false;
 
     // Written by this program (or Windows) in Windows-1252; a file saved by an
@@ -161,12 +160,16 @@ QString CAMINHO_INI(const QString& pasta) {
     return dir.filePath(u"config.ini"_s);
 }
 
-void CRIAINI(const QString& pasta) {
+QString CRIAINI(const QString& pasta) {
     const QString caminho = CAMINHO_INI(pasta);
-    if (QFileInfo::exists(caminho)) return;
+    if (QFileInfo::exists(caminho)) return {};
     ArquivoIni ini(caminho);
     for (const ChaveIni& c : CHAVES_INI()) ini.escrever(c.secao, c.chave, c.padrao);
-    ini.salvar();  // nothing is reported: a missing file reads as defaults-less
+    QString motivo;
+    if (ini.salvar(&motivo)) return {};
+    // A missing file reads as every key missing.
+    return u"O arquivo de configurações "_s + caminho + u" não pôde ser criado ("_s + motivo +
+           u"): as configurações desta estação ficam em branco até que ele possa ser gravado."_s;
 }
 
 void LERINI(Ambiente& a, const QString& pasta) {

@@ -56,8 +56,10 @@ QString PASTA_PROGRAMA();
 QString CAMINHO_INI(const QString& pasta = PASTA_PROGRAMA());
 
 // Creates config.ini with every section and key at its default when no file
-// of that name exists in the folder in any letter case.
-void CRIAINI(const QString& pasta = PASTA_PROGRAMA());
+// of that name exists in the folder in any letter case. A file that could
+// not be made is said in the words answered (for the shell to show); empty
+// when made or already there.
+QString CRIAINI(const QString& pasta = PASTA_PROGRAMA());
 
 // Reads every key into its settings variable: text as written ("" when
 // missing), whole numbers as the leading integer, decimals converted.

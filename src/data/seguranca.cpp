@@ -23,10 +23,10 @@ QString FRASE_PADRAO() { return QStringLiteral("CorvaneGC-16"); }
 
 QString FRASE_CHAVE(const QString& pasta) {
     const QString nome = engine::Table::resolvePath(caminho(pasta, ARQUIVO_FRASE()));
-    QFile f(nome);
-    if (f.open(QIODevice::ReadOnly)) {
+    if (QByteArray texto; engine::os::readWhole(nome, texto)) {
         // The phrase is the first line as written; only the line end is dropped.
-        QByteArray linha = f.readLine();
+        QByteArray linha = texto.left(texto.indexOf('\n') + 1);
+        if (linha.isEmpty()) linha = texto;
         while (linha.endsWith('\n') || linha.endsWith('\r')) linha.chop(1);
         return QString::fromUtf8(linha);
     }

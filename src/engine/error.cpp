@@ -44,8 +44,10 @@ QString Error::reason() const {
     return systemError_ != 0 ? QString::fromLocal8Bit(std::strerror(systemError_)) : detail_;
 }
 
-NotWritable::NotWritable(const QString& file)
-    : Error(Kind::AccessDenied, file, QStringLiteral("this user may not write the file")) {}
+NotWritable::NotWritable(const QString& file, int systemError)
+    : Error(Kind::AccessDenied, file, QStringLiteral("this user may not write the file")) {
+    withSystemError(systemError);
+}
 
 bool netErr() { return g_netErr.load(); }
 void setNetErr(bool on) { g_netErr.store(on); }

@@ -45,11 +45,12 @@ private:
 // A file this process may read but not write (its permission bits or its
 // owner do not let this user write it, or a read-only file system): a lock
 // taken inside a unit of work, or any write, that would change it is
-// refused, never taken for a row another station holds. Kind AccessDenied,
-// the file named.
+// refused, never taken for a row another station holds; a file that would
+// replace it is never named in its place. Kind AccessDenied, the file named
+// (with the system's error behind it, where one said so).
 class NotWritable : public Error {
 public:
-    explicit NotWritable(const QString& file);
+    explicit NotWritable(const QString& file, int systemError = 0);
 };
 
 // The network-error flag: set by the run-time handler when an open of a file

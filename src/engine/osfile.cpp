@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/checks.h"
@@ -133,6 +135,14 @@ File File::open(const QString& path, Open how) {
                              : QStringLiteral("create"));
     return f;
 }
+
+namespace {
+Open openOf(Existing how) { return how == Existing::Read ? Open::Read : Open::ReadWrite; }
+}  // namespace
+
+File File::open(const QString& path, Existing how) { return open(path, openOf(how)); }
+
+File File::openQuietly(const QString& path, Existing how) noexcept { return openQuietly(path, openOf(how)); }
 
 File File::openForUpdate(const QString& path, bool& readOnly) {
     readOnly = false;
@@ -291,14 +301,18 @@ bool File::setModeQuietly(mode_t mode) noexcept {
     return rc == 0;
 }
 
-bool File::setGroupQuietly(gid_t group) noexcept {
+bool File::setGroupQuietly(gid_t group) noexcept { return changeOwner(uid_t(-1), group); }
+
+bool File::setOwnerQuietly(uid_t owner) noexcept { return changeOwner(owner, gid_t(-1)); }
+
+bool File::changeOwner(uid_t owner, gid_t group) noexcept {
     if (const int e = g_rightsRefusal(path_)) {
         errno = e;
         return false;
     }
     int rc;
     do {
-        rc = ::fchown(fd_, uid_t(-1), group);
+        rc = ::fchown(fd_, owner, group);
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
 }
@@ -336,6 +350,16 @@ bool File::tryLock(int64_t byte, Lock kind) const {
         if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EACCES) return false;
+        fail("lock");
+    }
+}
+
+bool File::tryLockWhole() const {
+    ENGINE_ASSERT(fd_ >= 0, "a lock needs an open file");
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return false;
         fail("lock");
     }
 }
@@ -420,6 +444,39 @@ QString passingName(const QString& folder) {
 
 }  // namespace
 
+QString folderHold(const QString& passing) {
+    QString hold = passing;
+    hold.chop(4);  // ".TMP"
+    return hold + QStringLiteral(".LCK.TMP");
+}
+
+namespace {
+
+// A file of a passing name in `folder` (`passing`), made and held at
+// kMakerByte for what is to be named `path`: that file itself, or, for a
+// folder (`forFolder`), the file named after the passing folder
+// (folderHold). Throws naming `path` ("`what`").
+File madeHeld(const QString& folder, const QString& path, bool forFolder, QString& passing,
+              const char* what) {
+    for (int tries = 0;; ++tries) {
+        passing = passingName(folder);
+        File f = File::openQuietly(forFolder ? folderHold(passing) : passing, Open::CreateHidden);
+        if (!f.isOpen()) {
+            if (errno == EEXIST && tries < 3) continue;
+            throwErrno(path, QString::fromLatin1(what));
+        }
+        // Held elsewhere: a station clearing what a dead maker left took
+        // it (their clocks far apart); another name then.
+        if (f.tryLock(kMakerByte)) return f;
+        f.close();
+        if (tries == 3)
+            throw Error(Error::Kind::InUse, path,
+                        QString::fromLatin1(what) + QStringLiteral(": the new file was taken"));
+    }
+}
+
+}  // namespace
+
 void rename(const QString& from, const QString& to) {
     // The sticky bit refuses renaming another user's file out as it refuses removing it.
     if (const int e = g_removalRefusal(from)) {
@@ -428,6 +485,10 @@ void rename(const QString& from, const QString& to) {
     }
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throwErrno(from, QStringLiteral("rename to ") + to);
+}
+
+bool linkQuietly(const QString& from, const QString& to) noexcept {
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool removeQuietly(const QString& path) noexcept {
@@ -448,6 +509,8 @@ void SharedRights::start(const File& f) {
     wanted_ = 0;
     group_ = made.st_gid;
     wantedGroup_ = made.st_gid;
+    owner_ = made.st_uid;
+    wantedOwner_ = made.st_uid;
     groupChosen_ = false;
     folder_ = S_ISDIR(made.st_mode);
     groups_.clear();
@@ -478,6 +541,8 @@ void SharedRights::add(const struct stat& st) noexcept {
 }
 
 void SharedRights::give(File& f) noexcept {
+    // The owner first: a change of owner may drop bits the mode then sets.
+    if (wantedOwner_ != owner_ && f.setOwnerQuietly(wantedOwner_)) owner_ = wantedOwner_;
     if (groupChosen_ && wantedGroup_ != group_ && f.setGroupQuietly(wantedGroup_)) group_ = wantedGroup_;
     // A folder keeps its setgid bit, which gives what is made in it the folder's group.
     const mode_t mode = (mode_ & 07000) | wanted_;
@@ -488,6 +553,15 @@ void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
     struct stat st {};
     if (!f.isOpen() || tablePath.isEmpty() || !statusIfThere(tablePath, st)) return;
     add(st);
+    give(f);
+}
+
+void SharedRights::keepOf(File& f, const struct stat& old) noexcept {
+    if (!f.isOpen()) return;
+    wanted_ = old.st_mode & 0777;
+    wantedGroup_ = old.st_gid;
+    groupChosen_ = true;
+    wantedOwner_ = old.st_uid;
     give(f);
 }
 
@@ -564,6 +638,23 @@ void SharedRights::checkReached(const File& f, const QString& name) const noexce
 }
 
 NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
+    make();
+    giveRights(f_, QFileInfo(path).absolutePath(), like, path, true);
+}
+
+NewFile::NewFile(const QString& path, InPlaceOf) : path_(path), inPlace_(true) {
+    // Refused before anything is made.
+    struct stat old {};
+    const bool there = replaced(old);
+    make();
+    if (there)
+        keep(old);
+    else
+        giveRights(f_, QFileInfo(path).absolutePath(), {}, path, true);
+}
+
+void NewFile::make() {
+    const QString& path = path_;
     if (const int e = g_openRefusal(path, Open::CreateNew)) {
         errno = e;
         throwErrno(path, QStringLiteral("create"));
@@ -591,23 +682,9 @@ NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
         if (!f_.tryLock(kMakerByte))
             throw Error(Error::Kind::InUse, path, QStringLiteral("create: the new file was taken"));
     } else {
-        for (int tries = 0;; ++tries) {
-            passing_ = passingName(folder);
-            f_ = File::openQuietly(passing_, Open::CreateHidden);
-            if (!f_.isOpen()) {
-                if (errno == EEXIST && tries < 3) continue;
-                throwErrno(path, QStringLiteral("create"));
-            }
-            // Held elsewhere: a station clearing what a dead maker left took
-            // it (their clocks far apart); another name then.
-            if (f_.tryLock(kMakerByte)) break;
-            f_.close();
-            if (tries == 3)
-                throw Error(Error::Kind::InUse, path, QStringLiteral("create: the new file was taken"));
-        }
+        f_ = madeHeld(folder, path, false, passing_, "create");
         f_.path_ = path;  // the name its errors and the test hooks go by
     }
-    giveRights(f_, folder, like, path, true);
 }
 
 NewFile::~NewFile() {
@@ -634,7 +711,48 @@ bool NewFile::nameNew() {
     return true;
 }
 
+namespace {
+// Whether this user may write the file at `path` (0), or why not (its errno):
+// asked of the system by opening it for writing, so the file's own bits,
+// owner, access lists and a read-only mount all count, whatever the folder
+// allows. Nothing is written.
+int writeRefused(const QString& path) noexcept {
+    if (const int e = g_openRefusal(path, Open::ReadWrite)) return e;
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+}  // namespace
+
+bool NewFile::replaced(struct stat& old) const {
+    if (!statusIfThere(path_, old) || !S_ISREG(old.st_mode)) return false;
+    if (const int e = writeRefused(path_)) {
+        if (e == ENOENT) return false;  // gone meanwhile: nothing to replace
+        if (e == EACCES || e == EPERM || e == EROFS) throw NotWritable(path_, e);
+        throw errorFor(e, path_, QStringLiteral("open"));
+    }
+    return true;
+}
+
+void NewFile::keep(const struct stat& old) {
+    replacedDev_ = old.st_dev;
+    replacedIno_ = old.st_ino;
+    SharedRights rights;
+    rights.start(f_);
+    rights.keepOf(f_, old);
+    rights.checkReached(f_, path_);
+}
+
 void NewFile::nameOver() {
+    // Asked again as it takes the place: the file there may have changed
+    // hands, or come, since the new one was made.
+    if (struct stat old{};
+        inPlace_ && replaced(old) && (old.st_dev != replacedDev_ || old.st_ino != replacedIno_))
+        keep(old);
     // A file of no name gets a passing one first: rename alone takes another's place in one step.
     if (passing_.isEmpty()) {
         const QString passing = passingName(QFileInfo(path_).absolutePath());
@@ -665,33 +783,86 @@ File NewFile::take() {
     return std::move(f_);
 }
 
-QStringList rightsOfReplaced(const QString& path) {
-    struct stat old {};
-    return statusIfThere(path, old) && S_ISREG(old.st_mode) ? QStringList{path} : QStringList{};
+bool writeNewFile(const QString& path, const QByteArray& bytes, bool over) {
+    std::optional<NewFile> f;
+    if (over)
+        f.emplace(path, NewFile::InPlaceOf{});
+    else
+        f.emplace(path);
+    f->file().writeAt(bytes.constData(), size_t(bytes.size()), 0);
+    f->file().syncData();
+    if (!over) return f->nameNew();
+    f->nameOver();
+    return true;
 }
 
-bool writeNewFile(const QString& path, const QByteArray& bytes, bool over) {
-    NewFile f(path, over ? rightsOfReplaced(path) : QStringList{});
-    f.file().writeAt(bytes.constData(), size_t(bytes.size()), 0);
-    f.file().syncData();
-    if (!over) return f.nameNew();
-    f.nameOver();
+bool readWhole(const QString& path, QByteArray& bytes, int64_t limit) noexcept {
+    bytes.clear();
+    const File f = File::openQuietly(path, Open::Read);
+    if (!f.isOpen()) return false;
+    try {
+        const int64_t size = f.status().st_size;
+        int64_t want = limit < 0 ? size : std::min(limit, size);
+        // A file that grows while read, or a /proc file that tells no size, is read to its end.
+        int64_t at = 0;
+        for (;;) {
+            if (want <= at) want = at + 65536;
+            if (limit >= 0) want = std::min(want, limit);
+            if (want <= at) break;
+            bytes.resize(qsizetype(want));
+            const size_t got = f.readAt(bytes.data() + at, size_t(want - at), at);
+            at += int64_t(got);
+            if (at < want) break;
+        }
+        bytes.resize(qsizetype(at));
+    } catch (const Error& e) {
+        bytes.clear();
+        errno = e.systemError() ? e.systemError() : EIO;
+        return false;
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        errno = ENOMEM;
+        return false;
+    }
     return true;
 }
 
 void makeFolder(const QString& path, const QStringList& like) {
     const QString folder = QFileInfo(path).absolutePath();
-    const QString passing = passingName(folder);
+    // A folder cannot be held: its maker holds a file named after it, made
+    // first (with the folder's rights, so that any station that may clear
+    // it may look at it), and removed once the folder has its name.
+    QString passing;
+    File hold = madeHeld(folder, path, true, passing, "mkdir");
+    const QByteArray h = QFile::encodeName(folderHold(passing));
     const QByteArray p = QFile::encodeName(passing), to = QFile::encodeName(path);
-    if (::mkdir(p.constData(), 0777) != 0) throwErrno(path, QStringLiteral("mkdir"));
+    const auto dropHold = [&] {
+        ::unlink(h.constData());  // never told: a passing name
+        hold.close();
+    };
+    giveRights(hold, folder, like, folderHold(passing), false);
+    if (::mkdir(p.constData(), 0777) != 0) {
+        const int e = errno;
+        dropHold();
+        errno = e;
+        throwErrno(path, QStringLiteral("mkdir"));
+    }
     {
         File f = File::openQuietly(passing, Open::Folder);
         giveRights(f, folder, like, path, true);
     }
+    if (const int e = g_namingRefusal(path)) {
+        ::rmdir(p.constData());
+        dropHold();
+        errno = e;
+        throwErrno(path, QStringLiteral("mkdir"));
+    }
     // A folder of that name that is empty is replaced; one that holds files is kept.
-    if (::rename(p.constData(), to.constData()) == 0) return;
+    const bool renamed = ::rename(p.constData(), to.constData()) == 0;
     const int e = errno;
-    ::rmdir(p.constData());
+    if (!renamed) ::rmdir(p.constData());
+    dropHold();
+    if (renamed) return;
     struct stat st {};
     if (!statusIfThere(path, st) || !S_ISDIR(st.st_mode)) {
         errno = e;

@@ -43,6 +43,10 @@ enum class Open {
     Folder,        // a folder, to flush its names
 };
 
+// How code outside the engine opens a file that is there: it never makes
+// one that way (files are made by NewFile, with their rights).
+enum class Existing { Read, ReadWrite };
+
 enum class Lock { Shared, Exclusive };
 
 // One open file; closing it drops every OFD lock it holds.
@@ -53,6 +57,10 @@ public:
     // A closed file when it cannot be opened, for any reason (the reason in
     // errno): looking at files other processes make and remove.
     static File openQuietly(const QString& path, Open how) noexcept;
+    // A file that is there, as Open::Read or Open::ReadWrite: what code
+    // outside the engine opens (the makers' check holds it to these).
+    static File open(const QString& path, Existing how);
+    static File openQuietly(const QString& path, Existing how) noexcept;
     // An existing file for reading and writing, or for reading only where
     // this process may not write it (denied, a read-only file system):
     // `readOnly` says which. Throws by the policy ("open").
@@ -80,6 +88,9 @@ public:
     // The file's group (the owner unchanged); false when refused (the owner
     // is not in that group, or the share decides by its own means).
     bool setGroupQuietly(gid_t group) noexcept;
+    // The file's owner (the group unchanged); false when refused (only a
+    // process with the right to give files away may).
+    bool setOwnerQuietly(uid_t owner) noexcept;
     void syncData();  // the data (and the size) to disk
     void syncAll();   // all of it, a folder's names included
     struct stat status() const;
@@ -89,6 +100,9 @@ public:
     bool tryLock(int64_t byte, Lock kind = Lock::Exclusive) const;
     void waitLock(int64_t byte, Lock kind = Lock::Exclusive) const;
     void unlock(int64_t byte) const noexcept;
+    // A lock of the whole file (flock, apart from the byte-range locks),
+    // exclusive: false when another open file holds it. Throws.
+    bool tryLockWhole() const;
     // Whether another open file (another process, or another handle of this
     // one) holds the byte; when the system cannot tell, it counts as held.
     bool heldElsewhere(int64_t byte) const noexcept;
@@ -104,6 +118,7 @@ private:
     friend class NewFile;
     File(int fd, QString path, bool told) : fd_(fd), path_(std::move(path)), told_(told) {}
     [[noreturn]] void fail(const char* what, int64_t off = -1) const;
+    bool changeOwner(uid_t owner, gid_t group) noexcept;  // -1: that one unchanged
     void told(int event) const;
     int fd_ = -1;
     QString path_;
@@ -123,9 +138,9 @@ private:
 // nothing. A file system that refuses either change keeps its own rules;
 // nothing is changed that already stands as wanted. A unit's journal takes
 // those of the tables it names; a restored table those of the one it
-// replaces; a file written over another (writeNewFile) those of the file it
-// replaces, never wider; every other file the engine makes, those of its
-// folder's tables (NewFile).
+// replaces; a file written in place of another (NewFile::InPlaceOf) the
+// permission bits, group and owner of the file it replaces, as they are;
+// every other file the engine makes, those of its folder's tables (NewFile).
 class SharedRights {
 public:
     // Starts over for `f`, as it stands now, in the folder of its path.
@@ -137,6 +152,10 @@ public:
     // Adds the rights of the tables (".DBF" files) of `folder`, or of the
     // folder itself where it has none, and gives `f` what is wanted now.
     void takeFromFolder(File& f, const QString& folder) noexcept;
+    // Wants for `f` the permission bits, group and owner of the file `old`
+    // it is to replace, exactly (the owner where this process may give it),
+    // and gives them.
+    void keepOf(File& f, const struct stat& old) noexcept;
     // When the file system left `f` without some of the read and write bits
     // wanted, or in another group where the group's write counts (another
     // station then may not write it): told to every NarrowRights watching,
@@ -150,6 +169,8 @@ private:
     mode_t wanted_ = 0;  // the bits taken from the tables
     gid_t group_ = 0;    // the group as it stands
     gid_t wantedGroup_ = 0;
+    uid_t owner_ = 0;  // the owner as it stands
+    uid_t wantedOwner_ = 0;
     bool groupChosen_ = false;
     bool folderGroup_ = false;  // a setgid folder's: the tables' groups do not count
     bool folder_ = false;
@@ -197,6 +218,14 @@ public:
     // The file to be named `path`, with the rights of the files `like`
     // (none: of the tables of its folder). Throws by the policy ("create").
     explicit NewFile(const QString& path, const QStringList& like = {});
+    // The file to take the place of the file at `path` (nameOver): it keeps
+    // that file's permission bits and group as they are, and its owner
+    // where this process may give it; one there that this user may not
+    // write (another user's, or one the administrator keeps read-only) is
+    // never replaced: NotWritable, nothing made, here and again at nameOver.
+    // Where there is none, as above.
+    struct InPlaceOf {};
+    NewFile(const QString& path, InPlaceOf);
     // One never named goes.
     ~NewFile();
     NewFile(const NewFile&) = delete;
@@ -207,37 +236,59 @@ public:
     // and not named, when one has. Throws.
     bool nameNew();
     // Named in place of any file of that name (the old one gone in the same
-    // step). Throws.
+    // step); for one made InPlaceOf, only where this user may write it.
+    // Throws.
     void nameOver();
     // The file, named, open, kMakerByte no longer held.
     File take();
 
 private:
+    void make();  // under no name, or a passing one, held
+    // Whether a file is at path_ for this one to replace (`old`: its
+    // status); NotWritable where this user may not write it.
+    bool replaced(struct stat& old) const;
+    // Takes the rights of the file `old` it replaces.
+    void keep(const struct stat& old);
     void named();
     void refuseNaming() const;  // the naming hook (setNamingRefusal)
     QString path_;
     QString passing_;  // empty: a file of no name
     File f_;
     bool named_ = false;
+    bool inPlace_ = false;
+    dev_t replacedDev_ = 0;  // the file whose rights it took (ino 0: none)
+    ino_t replacedIno_ = 0;
 };
 
 // A small file written whole through NewFile, flushed, then named: in place
-// of any file of that name (`over`: with the rights of the file it replaces
-// where there is one, never wider), or only where none has it (false then,
-// nothing written). Throws.
+// of any file of that name (`over`: NewFile::InPlaceOf, so refused with
+// NotWritable where this user may not write the file there), or only where
+// none has it (false then, nothing written). Throws.
 bool writeNewFile(const QString& path, const QByteArray& bytes, bool over);
-// The files whose rights a file made to take the place of `path` takes
-// (NewFile's `like`): the file there, never wider; none (the tables of its
-// folder) where there is none.
-QStringList rightsOfReplaced(const QString& path);
+
+// The bytes of the file at `path`, opened to read only (at most `limit`;
+// negative: all): how code outside the engine reads a file whole. False
+// when it cannot be opened or read (the reason in errno).
+bool readWhole(const QString& path, QByteArray& bytes, int64_t limit = -1) noexcept;
 
 // A folder made with the rights of the tables beside it (`like`: of these
 // files instead) from the moment it has its name (made under a passing name,
 // then renamed); one already there is kept, and given those rights where
-// this user may. Throws by the policy ("mkdir").
+// this user may. While it has its passing name its maker holds, at
+// kMakerByte, the file folderHold() names, made before the folder and
+// removed once it is named: the look for dead units removes a passing
+// folder only where nobody holds that file. Throws by the policy ("mkdir").
 void makeFolder(const QString& path, const QStringList& like = {});
+// The file a maker holds while the folder of the passing name `passing` is
+// being made ("UOW-....TMP" gives "UOW-....LCK.TMP": the look for dead
+// units clears it as any file of a passing name).
+QString folderHold(const QString& passing);
 
 void rename(const QString& from, const QString& to);  // throws
+// A second name `to` for the file `from` (a hard link: the same file, its
+// rights included); false where `to` exists or the file system refuses
+// (the reason in errno).
+bool linkQuietly(const QString& from, const QString& to) noexcept;
 bool removeQuietly(const QString& path) noexcept;     // told when it went
 void syncFolder(const QString& folder);               // names made or removed in it, to disk
 // The path's status; false when it is not there (or cannot be looked at).
@@ -281,12 +332,12 @@ void setRemovalRefusal(std::function<int(const QString& path)> refuse);
 // without unnamed files (a share) makes it fail (EOPNOTSUPP): the file is
 // made under a passing name instead. An empty function turns it off.
 void setUnnamedRefusal(std::function<int(const QString& folder)> refuse);
-// Test hook: a file made by NewFile about to get its name `path` (a file of
-// no name already linked under its passing name where it takes another's
-// place) fails with the errno `refuse` answers other than 0, as a share
-// that refuses the rename makes it fail. Called just before the name is
-// given, it is also where a test holds a maker between its passing name and
-// its own. An empty function turns it off.
+// Test hook: a file made by NewFile, or a folder by makeFolder, about to get
+// its name `path` (a file of no name already linked under its passing name
+// where it takes another's place) fails with the errno `refuse` answers
+// other than 0, as a share that refuses the rename makes it fail. Called
+// just before the name is given, it is also where a test holds a maker
+// between its passing name and its own. An empty function turns it off.
 void setNamingRefusal(std::function<int(const QString& path)> refuse);
 // Test hook: a lock tried by tryLock for which `refuse` answers an errno
 // other than 0 fails with it, as the system would (EAGAIN: held by another

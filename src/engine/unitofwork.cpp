@@ -1185,9 +1185,15 @@ void recoverHotJournals(const QString& tablePath) {
             // Whole seconds on both sides: a disk keeping times to the second
             // shows an age up to a second longer than it is.
             if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= g_unnamedAge.load()) continue;
-            // A folder is empty until named.
+            // A folder is empty until named, and its maker holds the file
+            // named after it until then (one this user cannot open is left
+            // for a station that can, as below); where there is none, its
+            // maker died before making the folder, or was an older release.
             if (S_ISDIR(st.st_mode)) {
-                ::rmdir(QFile::encodeName(j).constData());
+                const QString hold = os::folderHold(j);
+                const os::File h = os::File::openQuietly(hold, os::Open::ReadWrite);
+                if (h.isOpen() ? !lockOwnerByte(h) : errno != ENOENT) continue;
+                if (::rmdir(QFile::encodeName(j).constData()) == 0 && h.isOpen()) os::removeQuietly(hold);
                 continue;
             }
             // Whether its maker lives is told by its lock alone: a file this

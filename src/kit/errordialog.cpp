@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/osfile.h"
 #include "kit/headless.h"
 #include "kit/keyorder.h"
 #include "kit/kit.h"
@@ -29,9 +29,9 @@ void showLog(QWidget* parent, const QString& path) {
     auto* text = new QPlainTextEdit(&viewer);
     text->setReadOnly(true);
     text->setFont(fonts().gets);
-    QFile f(path);
-    text->setPlainText(f.open(QIODevice::ReadOnly)
-                           ? QString::fromUtf8(f.readAll())
+    QByteArray log;
+    text->setPlainText(engine::os::readWhole(path, log)
+                           ? QString::fromUtf8(log)
                            : QStringLiteral("O arquivo %1 não pode ser lido.").arg(path));
     lay->addWidget(text);
     viewer.resize(700, 500);

@@ -35,7 +35,7 @@ struct TextJob::Impl {
 TextJob::TextJob(const QString& path) : d(new Impl) {
     d->path = path;
     try {
-        d->file.emplace(path, engine::os::rightsOfReplaced(path));
+        d->file.emplace(path, engine::os::NewFile::InPlaceOf{});
     } catch (const engine::Error& e) {
         d->fail("criar", e);
     }
@@ -90,6 +90,19 @@ void TextJob::close() {
     d->file.reset();
 }
 
+bool writeWorkFile(const QString& path, const QByteArray& bytes) {
+    // On a server the program folder is the data folder.
+    try {
+        engine::os::writeNewFile(path, bytes, true);
+    } catch (const engine::Error& e) {
+        MsgStop(
+            QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral(": ") + e.reason(),
+            QStringLiteral("Erro de Impressão"));
+        return false;
+    }
+    return true;
+}
+
 QString defaultPrinter() {
 #ifdef KIT_HAVE_CUPS
     if (const char* dest = cupsGetDefault()) return QString::fromLocal8Bit(dest);
@@ -99,21 +112,20 @@ QString defaultPrinter() {
 
 bool printRaw(const QString& file, const QString& title) {
     static const QString caption = QStringLiteral("Erro de Impressão");
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!engine::os::readWhole(file, bytes)) {
         MsgStop(QStringLiteral("O arquivo %1 não pode ser lido; nada foi impresso.").arg(file), caption);
         return false;
     }
     if (headless()) {
         QString error;
         Script* s = Script::current();
-        if (s && !s->logRawPrint({title, f.readAll()}, &error)) {
+        if (s && !s->logRawPrint({title, bytes}, &error)) {
             MsgStop(QStringLiteral("A impressão não foi feita: %1").arg(error), caption);
             return false;
         }
         return true;
     }
-    f.close();
 #ifdef KIT_HAVE_CUPS
     const char* dest = cupsGetDefault();
     if (!dest) {

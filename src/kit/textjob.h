@@ -13,8 +13,9 @@ class TextJob {
 public:
     // Makes the file that is to replace `path` (engine::os::NewFile: with
     // the rights of the file it replaces, or of the tables beside it), or
-    // throws std::runtime_error naming it; the text is written to it at
-    // endPage(), and it takes the name `path` at close().
+    // throws std::runtime_error naming it (as where this user may not write
+    // the file there); the text is written to it at endPage(), and it takes
+    // the name `path` at close().
     explicit TextJob(const QString& path);
     ~TextJob();
     TextJob(const TextJob&) = delete;
@@ -37,6 +38,11 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// Writes the work file `path` whole, in place of the last one (as a text
+// job's file: with the rights of the file it replaces); a file that cannot
+// be written is told in an error box ("Erro de Impressão"): false.
+bool writeWorkFile(const QString& path, const QByteArray& bytes);
 
 // Sends the bytes of `file` unchanged to the default printer as one raw job
 // named `title`. A missing printer, unreadable file or refused job shows a

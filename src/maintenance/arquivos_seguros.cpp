@@ -1,11 +1,7 @@
 #include "maintenance/arquivos_seguros.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <vector>
 
 #include "engine/osfile.h"
@@ -14,18 +10,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace manut {
 
-namespace {
-void sincronizaFd(const QString& caminho, int flags) {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), flags);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-}  // namespace
-
 void copiaDuravel(const QString& de, const QString& para, const QStringList& direitos) {
     namespace os = engine::os;
-    const os::File origem = os::File::open(de, os::Open::Read);
+    const os::File origem = os::File::open(de, os::Existing::Read);
     os::NewFile destino(para, direitos.isEmpty() ? QStringList{de} : direitos);
     std::vector<char> buf(1 << 20);
     for (int64_t feito = 0;;) {
@@ -38,11 +25,17 @@ void copiaDuravel(const QString& de, const QString& para, const QStringList& dir
     destino.nameOver();
 }
 
-void sincroniza(const QString& arquivo) { sincronizaFd(arquivo, O_RDONLY); }
+// Flushes are asked quietly: what one leaves undone, the next look mends.
+void sincroniza(const QString& arquivo) {
+    try {
+        engine::os::File::open(arquivo, engine::os::Existing::Read).syncAll();
+    } catch (const engine::Error&) {
+    }
+}
 
 bool ligaOuCopia(const QString& de, const QString& para) {
-    if (::link(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0) {
-        sincronizaFd(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (engine::os::linkQuietly(de, para)) {
+        sincronizaPasta(QFileInfo(para).absolutePath());
         return true;
     }
     // The copy may take the file's place again: it has its rights.
@@ -52,12 +45,20 @@ bool ligaOuCopia(const QString& de, const QString& para) {
 }
 
 void substitui(const QString& de, const QString& para, bool sincronizar) {
-    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0)
-        throw engine::os::errorFor(errno, para, u"não foi possível substituir o arquivo"_s);
+    try {
+        engine::os::rename(de, para);
+    } catch (const engine::Error& e) {
+        throw engine::os::errorFor(e.systemError(), para, u"não foi possível substituir o arquivo"_s);
+    }
     if (sincronizar) sincronizaPasta(QFileInfo(para).absolutePath());
 }
 
-void sincronizaPasta(const QString& pasta) { sincronizaFd(pasta, O_RDONLY | O_DIRECTORY); }
+void sincronizaPasta(const QString& pasta) {
+    try {
+        engine::os::syncFolder(pasta);
+    } catch (const engine::Error&) {
+    }
+}
 
 void copiaLinhas(engine::Table& de, engine::Table& para,
                  const std::function<void(engine::Table&, engine::Table&)>& ajuste) {

@@ -246,16 +246,17 @@ class Execucao {
 public:
     Execucao(const QString& pasta, Parte parte, const QString& origem) : pasta_(pasta), parte_(parte) {
         progresso_ = QDir(pasta_).filePath(u"VERSAO.ATU"_s);
-        QFile f(progresso_);
         // Only one there: a new one is made whole by anota, with the tables' rights.
-        if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        if (engine::os::File f = engine::os::File::openQuietly(progresso_, engine::os::Existing::ReadWrite);
+            f.isOpen()) {
             // A line cut short by a crash is no record: only whole lines count,
             // and the tail is dropped so later records start on a line of their own.
-            QByteArray dados = f.readAll();
+            QByteArray dados(qsizetype(f.status().st_size), '\0');
+            dados.resize(qsizetype(f.readAt(dados.data(), size_t(dados.size()), 0)));
             const qsizetype fim = dados.lastIndexOf('\n') + 1;
             if (fim != dados.size()) {
                 dados.truncate(fim);
-                f.resize(fim);
+                f.truncateQuietly(fim);
             }
             const QStringList linhas = QString::fromUtf8(dados).split(u'\n', Qt::SkipEmptyParts);
             // A progress file of another upgrade (another stored version) is stale.
@@ -379,11 +380,13 @@ private:
                 throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
             }
         }
-        const int fd = ::open(QFile::encodeName(progresso_).constData(), O_WRONLY | O_APPEND);
-        if (fd < 0) throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
-        const bool ok = ::write(fd, b.constData(), size_t(b.size())) == b.size() && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
+        try {
+            engine::os::File f = engine::os::File::open(progresso_, engine::os::Existing::ReadWrite);
+            f.writeAt(b.constData(), size_t(b.size()), f.status().st_size);
+            f.syncAll();
+        } catch (const engine::Error&) {
+            throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
+        }
     }
     void marca(const QString& id) {
         anota(u"+"_s + id);
@@ -1095,13 +1098,24 @@ const QList<Passo>& passos() {
     return p;
 }
 
+// A step's settings keys that config.ini could not take: the upgrade stops
+// there, unstamped, and the start says so in `texto`.
+struct AjustesNaoGravados {
+    QString texto;
+};
+
 void passoAjustes(ArquivoIni& ini, const Passo& p) {
     if (p.chaves.empty()) return;
     for (const Chave& c : p.chaves)
         ini.escrever(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave),
                      QString::fromLatin1(c.valor));
-    if (!ini.salvar())
-        throw engine::Error(engine::Error::Kind::Io, ini.caminho(), u"não foi possível gravar"_s);
+    if (QString motivo; !ini.salvar(&motivo))
+        throw AjustesNaoGravados{
+            u"A atualização dos dados não terminou: as configurações desta versão não puderam ser gravadas "
+            u"no arquivo "_s +
+            ini.caminho() + u" ("_s + motivo +
+            u"). Ela será feita de novo quando o programa for aberto por um usuário que possa gravar nesse "
+            u"arquivo."_s};
 }
 
 // Master tables whose rows show the folder holds a company's data (the
@@ -1291,13 +1305,19 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
     // again); an older release's index is never read on the way.
     ex.apagaIndices();
     ArquivoIni ini = iniPath.isEmpty() ? ArquivoIni() : ArquivoIni(iniPath);
-    for (int i = 0; i < passos().size(); ++i) {
-        if (versao >= passos()[i].ate) continue;
-        if (ex.ajustes() && !iniPath.isEmpty()) passoAjustes(ini, passos()[i]);
-        if (ex.tabelas()) {
-            if (passos()[i].tabelas) passos()[i].tabelas(ex, i);
-        } else
-            ex.apagaIndices();
+    try {
+        for (int i = 0; i < passos().size(); ++i) {
+            if (versao >= passos()[i].ate) continue;
+            if (ex.ajustes() && !iniPath.isEmpty()) passoAjustes(ini, passos()[i]);
+            if (ex.tabelas()) {
+                if (passos()[i].tabelas) passos()[i].tabelas(ex, i);
+            } else
+                ex.apagaIndices();
+        }
+    } catch (const AjustesNaoGravados& a) {
+        // Said once the version file is free: every step runs again at the next start.
+        versaoAberta.reset();
+        recusa(a.texto);
     }
     gravaVersao(*versaoAberta, cversao);
     versaoAberta.reset();

@@ -595,7 +595,7 @@ QString restaura(Restauracao& restauracao, const QString& zipPath, const QString
         try {
             if (!gravaDataBackup(*engine::Table::open(uba, engine::OpenMode::Exclusive), quando))
                 return u"Não foi possível gravar "_s + uba + u"."_s;
-            engine::os::File::open(uba, engine::os::Open::Read).syncAll();
+            engine::os::File::open(uba, engine::os::Existing::Read).syncAll();
         } catch (const engine::Error& e) {
             // The staging folder not listed says nothing of the archive.
             if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;

@@ -71,7 +71,7 @@ struct Pasta {
 // Gives the file `caminho` the rights of the files `origens`; one the file
 // system leaves narrower is told as `nome` (where it is to stand).
 void daDireitos(const QString& caminho, const QStringList& origens, const QString& nome) {
-    os::File f = os::File::open(caminho, os::Open::ReadWrite);
+    os::File f = os::File::open(caminho, os::Existing::ReadWrite);
     os::SharedRights direitos;
     direitos.start(f);
     for (const QString& o : origens) direitos.takeFrom(f, o);
@@ -114,12 +114,21 @@ void limpa(const QString& pasta) {
 
 // Whether two files hold the same bytes.
 bool mesmoConteudo(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    const os::File fa = os::File::openQuietly(a, os::Existing::Read);
+    const os::File fb = os::File::openQuietly(b, os::Existing::Read);
+    try {
+        if (!fa.isOpen() || !fb.isOpen() || fa.status().st_size != fb.status().st_size) return false;
+        QByteArray pa(1 << 20, '\0'), pb(1 << 20, '\0');
+        for (int64_t feito = 0;;) {
+            const size_t na = fa.readAt(pa.data(), size_t(pa.size()), feito);
+            const size_t nb = fb.readAt(pb.data(), size_t(pb.size()), feito);
+            if (na != nb || std::memcmp(pa.constData(), pb.constData(), na) != 0) return false;
+            if (na == 0) return true;
+            feito += int64_t(na);
+        }
+    } catch (const engine::Error&) {
         return false;
-    while (!fa.atEnd())
-        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
-    return true;
+    }
 }
 
 // Where the backup's config.ini goes, as the mark keeps it: a file of the
@@ -246,7 +255,7 @@ public:
     // said anything: nothing was replaced.
     enum Abertura { Lida, EmUso, Ilegivel, Acabada };
     Abertura abre(const Pasta& p, char& estado, QList<Arquivo>& arquivos, DestinoIni& ini, QString& falha) {
-        f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
+        f_ = os::File::openQuietly(p.marca(), os::Existing::ReadWrite);
         const int erro = errno;
         // An older release made the mark under its name and gave it its
         // rights after: one whose maker was killed in between (nothing
@@ -254,7 +263,7 @@ public:
         // user may not even read was killed before it got its rights, so
         // before it said anything.
         const bool soLeitura = !f_.isOpen() && (erro == EACCES || erro == EPERM);
-        if (soLeitura) f_ = os::File::openQuietly(p.marca(), os::Open::Read);
+        if (soLeitura) f_ = os::File::openQuietly(p.marca(), os::Existing::Read);
         const auto naoAbre = [&] {
             falha =
                 u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s + textoDoSistema(erro) + u")."_s;
@@ -716,12 +725,10 @@ QString avisoDaRestauracao(const QString& dados, const QString& ini) {
     const DestinoIni estacao = DestinoIni::de(p, ini);
     if (estacao.vazio() || !estacao.nome.isEmpty()) return {};
     const QString arquivo = arquivoDoAviso(p, estacao);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString texto = QString::fromUtf8(f.readAll());
-    f.close();
+    QByteArray bytes;
+    if (!os::readWhole(arquivo, bytes)) return {};
     os::removeQuietly(arquivo);
-    return texto;
+    return QString::fromUtf8(bytes);
 }
 
 bool guardaRestauracao(const QString& tabela) {

@@ -1,7 +1,6 @@
 #include "printing/texto4048.h"
 
 #include <QFile>
-#include <QIODevice>
 
 #include "base/pictures.h"
 #include "data/ambiente.h"
@@ -64,29 +63,14 @@ void cabecalho(Relatorio& R, const QString& titulo, const QDate& data, int pagin
 // Reads a work file as the printer gets it: at most 6,640,000 bytes, up to
 // the first zero byte.
 QByteArray leTrabalho(const QString& nome) {
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray b = f.read(MAX_BYTES);
+    QByteArray b;
+    if (!engine::os::readWhole(nome, b, MAX_BYTES)) return {};
     const qsizetype zero = b.indexOf('\0');
     if (zero >= 0) b.truncate(zero);
     return b;
 }
 
 }  // namespace
-
-bool gravaTrabalho(const QString& nome, const QByteArray& bytes) {
-    // In place of the last one, with its rights (on a server the program
-    // folder is the data folder).
-    try {
-        engine::os::writeNewFile(nome, bytes, true);
-    } catch (const engine::Error& e) {
-        kit::MsgStop(
-            QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(": ") + e.reason(),
-            QStringLiteral("Erro de Impressão"));
-        return false;
-    }
-    return true;
-}
 
 bool CABECALHO48(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
                  bool primeira, bool semData) {
@@ -136,13 +120,13 @@ void FINALIZA_RELATORIO4048(Relatorio& R, const QString& modo, const QString& ti
         }
         const QByteArray saida =
             CONVERTE_TEXTO4048(leTrabalho(RELTEMP), COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048));
-        if (gravaTrabalho(RELTEMP2, saida)) WINPRINT(QString(), RELTEMP2, titulo);
+        if (kit::writeWorkFile(RELTEMP2, saida)) WINPRINT(QString(), RELTEMP2, titulo);
         return;
     }
     AMB().AMB_L4048 = true;
     const QByteArray saida =
         CONVERTE_TEXTO4048(leTrabalho(R.arquivoTexto.isEmpty() ? REL_TXT : R.arquivoTexto));
-    if (gravaTrabalho(RELTEMP2, saida))
+    if (kit::writeWorkFile(RELTEMP2, saida))
         TXTPREVIEW(RELTEMP2, CONVERTEOEM(titulo), true, false, QString(), nullptr, false);
     AMB().AMB_L4048 = false;
 }

@@ -32,10 +32,6 @@ void FINALIZA_RELATORIORAZAO(Relatorio& R, const QString& modo = QString(),
 // (when given).
 QByteArray CONVERTE_TEXTO4048(const QByteArray& oem, const QByteArray& controle = QByteArray());
 
-// Writes the work file `nome` whole, in place of the last one; a file that
-// cannot be written is told in an error box ("Erro de Impressão"): false.
-bool gravaTrabalho(const QString& nome, const QByteArray& bytes);
-
 // The copies dialogs after a sale, a service order or a settlement.
 void TELA_COPIAS(const QString& chave, const QString& codigo, const QString& origem, const QDate& data);
 void TELA_COPIASRECIBO(const QString& chave, const QString& codigo, double valor, const QDate& dataPagamento,

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
@@ -21,13 +22,13 @@
 #include <algorithm>
 
 #include "data/ambiente.h"
+#include "engine/osfile.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "kit/textjob.h"
 #include "printing/arquivo_texto.h"
 #include "printing/oem.h"
-#include "printing/texto4048.h"
 
 namespace {
 
@@ -151,8 +152,10 @@ struct TTxtPreview::Impl {
     QAction *mTop = nullptr, *mPrev = nullptr, *mNext = nullptr, *mBottom = nullptr;  // menu bar
 
     bool BuildDbfTmp() {
-        QFile f(cTxtFile);
-        if (!f.open(QIODevice::ReadOnly)) return false;
+        QByteArray texto;
+        if (!engine::os::readWhole(cTxtFile, texto)) return false;
+        QBuffer f(&texto);
+        f.open(QIODevice::ReadOnly);
         QByteArray buffer, linha;
         const bool umaPagina = AMB().AMB_L4048;
         for (;;) {
@@ -519,8 +522,8 @@ void TTxtPreview::PrintPrv(int escolha, int primeira, int ultima, const QString&
 }
 
 void TTxtPreview::PrintPage(const QByteArray& texto) {
-    if (!gravaTrabalho(QStringLiteral("reltemp2.txt"),
-                       texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048)))
+    if (!kit::writeWorkFile(QStringLiteral("reltemp2.txt"),
+                            texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048)))
         return;
     WINPRINT(QString(), QStringLiteral("reltemp2.txt"), d->cTitle);
 }

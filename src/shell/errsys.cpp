@@ -80,9 +80,9 @@ QString compilador() {
 
 // A value of a "key: value" line of a /proc file.
 QString procCampo(const QString& arquivo, const QString& campo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QStringList linhas = QString::fromLatin1(f.readAll()).split(u'\n');
+    QByteArray texto;
+    if (!engine::os::readWhole(arquivo, texto)) return {};
+    const QStringList linhas = QString::fromLatin1(texto).split(u'\n');
     for (const QString& l : linhas)
         if (l.startsWith(campo)) {
             const qsizetype p = l.indexOf(u':');

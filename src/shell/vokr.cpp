@@ -252,7 +252,9 @@ bool PREPARA_INICIO() {
         return false;
     }
     // 9: config.ini with its defaults when missing.
-    passo([] { CRIAINI(); });
+    passo([] {
+        if (const QString naoCriado = CRIAINI(); !naoCriado.isEmpty()) kit::MsgAlert(naoCriado, u"Atenção"_s);
+    });
     // Files the upgrade and the table creation make whose rights the file
     // system refuses are named once the tables are made.
     engine::os::NarrowRights estreitos;

@@ -14,7 +14,9 @@
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
+#include "processes.h"
 #include "support/morte.h"
+#include "support/usuarios.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -237,6 +239,126 @@ TEST_F(OsFile, WhatIsMadeTakesTheGroupTheTablesShareNotAnOddOnes) {
             EXPECT_EQ(groupOf(folder + "/PASTA"), shop);
             EXPECT_EQ(groupOf(folder + "/E.DBF"), shop);
         }
+    }
+}
+
+// A file written in place of another (config.ini, error.log, a work file)
+// by one of the shop's users: only where that user may write the file
+// itself, whatever the folder allows; it then keeps the file's bits and
+// group, and its owner where the writer may give it (root). One this user
+// may only read stays as it was, refused in words that name it.
+TEST_F(OsFile, AFileIsReplacedOnlyByOneWhoMayWriteItAndKeepsItsRights) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const QByteArray top = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        uid_t writer;
+        bool written;
+        uid_t ownerAfter;  // where written
+    } cases[] = {
+        {"0640 of the other member, in the shop's group", kAna, kLoja, 0640, kBia, false, 0},
+        {"0640 root:shop", 0, kLoja, 0640, kBia, false, 0},
+        {"0644 root:root", 0, 0, 0644, kBia, false, 0},
+        {"0660 of the other member, in the shop's group", kAna, kLoja, 0660, kBia, true, kBia},
+        {"0640 of her own, in the shop's group", kBia, kLoja, 0640, kBia, true, kBia},
+        {"0640 of a member, written by root", kAna, kLoja, 0640, 0, true, kAna},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A plain folder of the shop's, with a table that would lend wider rights.
+        const QString folder = file(QString("f%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Table::create(folder + "/A.DBF", {{"CODIGO", FieldType::Character, 6, 0}});
+        for (const QString& p : {folder, folder + "/A.DBF"}) {
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, kLoja), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), p == folder ? 0775 : 0666), 0);
+        }
+        const QString target = folder + "/config.ini";
+        writeAll(target, "velho");
+        const QByteArray t = QFile::encodeName(target);
+        ASSERT_EQ(::chown(t.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(t.constData(), c.mode), 0);
+        const QString said = comoUsuario(
+            c.writer, kLoja,
+            [&] {
+                try {
+                    os::writeNewFile(target, "novo", true);
+                    return QStringLiteral("gravado");
+                } catch (const NotWritable& e) {
+                    return QStringLiteral("recusado: %1 (%2)").arg(e.file(), e.reason());
+                }
+            },
+            077);
+        if (said == "77") GTEST_SKIP() << "this machine does not let root become another user";
+        struct stat st {};
+        ASSERT_EQ(::stat(t.constData(), &st), 0);
+        EXPECT_EQ(readAll(target), QByteArray(c.written ? "novo" : "velho"));
+        EXPECT_EQ(said, c.written ? QString("gravado") : "recusado: " + target + " (Permission denied)");
+        EXPECT_EQ(st.st_uid, c.written ? c.ownerAfter : c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(QDir(folder).entryList({"UOW-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+    ::chmod(top.constData(), 0700);
+}
+
+// A folder's maker slower than the age at which a passing name counts as a
+// dead maker's (held as it is about to name the folder), while another
+// process opens a table there, which clears what dead makers left: the
+// folder is left to its maker, which names it. One whose maker is killed
+// there goes, with the file it held.
+TEST_F(OsFile, AFolderBeingMadeIsLeftToItsLiveMaker) {
+    const QString table = file("A.DBF");
+    Table::create(table, {{"CODIGO", FieldType::Character, 6, 0}});
+    const auto passing = [&](QDir::Filters kind) {
+        return QDir(dir.path())
+            .entryList({"UOW-*"}, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "its maker killed" : "its maker alive");
+        const QString made = file(killed ? "MORTA" : "VIVA");
+        Canal held, go;
+        const pid_t maker = spawn([&] {
+            os::setNamingRefusal([&](const QString& p) {
+                if (p == made) {
+                    held.envia("parada");
+                    go.recebe(30000);
+                }
+                return 0;
+            });
+            os::makeFolder(made);
+            return QFileInfo(made).isDir() ? 0 : 1;
+        });
+        if (held.recebe(30000) != "parada") {
+            ::kill(maker, SIGKILL);
+            exitStatus(maker);
+            FAIL() << "the maker was never held as it named the folder";
+        }
+        EXPECT_EQ(passing(QDir::Dirs).size(), 1);
+        if (killed) {
+            ::kill(maker, SIGKILL);
+            EXPECT_EQ(exitStatus(maker), 128 + SIGKILL);
+        }
+        const int look = exitStatus(spawn([&] {
+            UnitOfWork::setUnnamedAge(-1);  // every one old enough
+            Table::open(table, OpenMode::Shared);
+            return 0;
+        }));
+        EXPECT_EQ(look, 0);
+        if (killed) {
+            EXPECT_FALSE(QFileInfo::exists(made));
+        } else {
+            EXPECT_EQ(passing(QDir::Dirs).size(), 1) << "the live maker's folder was removed";
+            go.envia("go");
+            EXPECT_EQ(exitStatus(maker), 0);
+            EXPECT_TRUE(QFileInfo(made).isDir());
+        }
+        EXPECT_EQ(passing(QDir::AllEntries), QStringList());
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <cerrno>
 
 #include "data/configini.h"
+#include "engine/osfile.h"
 #include "kit/msg.h"
 #include "maintenance/antigos.h"
 #include "maintenance/atualiza.h"
@@ -251,6 +253,35 @@ TEST_F(Atualizacao, InterrompidaERetomadaDaOMesmoResultado) {
         QDir(p).removeRecursively();
     }
     EXPECT_GT(pontos, 20);
+}
+
+// The settings of a step that config.ini cannot take (a file this user may
+// only read): the upgrade stops, unstamped, the file as it was, and the
+// start says so; run again by one who may write it, it ends.
+TEST_F(Atualizacao, ConfiguracoesQueNaoPodemSerGravadasParamAAtualizacao) {
+    const QString p = pasta(u"d"_s);
+    antigos::criaConjunto(p, u"2.0.0-11042010"_s);
+    antigos::povoa(p);
+    iniVazio(p);
+    const QString ini = QDir(p).filePath(u"config.ini"_s);
+    const QByteArray antes = conteudo(p).value(u"config.ini"_s);
+    engine::os::setOpenRefusal([&](const QString& path, engine::os::Open how) {
+        return path == ini && how == engine::os::Open::ReadWrite ? EACCES : 0;
+    });
+    EXPECT_THROW(atualiza(p), kit::ProgramEnd);
+    engine::os::setOpenRefusal({});
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList{u"A atualização dos dados não terminou: as configurações desta versão não puderam ser "
+                    u"gravadas no arquivo "_s +
+                    ini +
+                    u" (Permission denied). Ela será feita de novo quando o programa for aberto por um "
+                    u"usuário que possa gravar nesse arquivo."_s});
+    EXPECT_EQ(versao(p), u"2.0.0-11042010"_s);
+    EXPECT_EQ(conteudo(p).value(u"config.ini"_s), antes);
+    EXPECT_TRUE(atualiza(p));
+    EXPECT_EQ(versao(p), AMB().CVERSAO);
+    EXPECT_EQ(ArquivoIni(ini).ler(u"CASAS"_s, u"CASASQ"_s), u"3"_s);
 }
 
 // Versions not in the list of releases: an older one is stamped with this

@@ -36,6 +36,7 @@
 #include "support/listagens.h"
 #include "support/morte.h"
 #include "support/pasta.h"
+#include "support/usuarios.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -1287,71 +1288,6 @@ TEST_F(Backup, TabelaDeOutraFormaNoBackupNaoSubstituiNada) {
 
 namespace {
 
-// A child process's answer, in frames through a pipe.
-struct Canal {
-    int fd[2] = {-1, -1};
-    Canal() { EXPECT_EQ(::pipe(fd), 0); }
-    ~Canal() {
-        for (int f : fd)
-            if (f >= 0) ::close(f);
-    }
-    Canal(const Canal&) = delete;
-    Canal& operator=(const Canal&) = delete;
-    void envia(const QString& texto) const {
-        const QByteArray b = texto.toUtf8();
-        const quint32 n = quint32(b.size());
-        if (::write(fd[1], &n, sizeof n) != sizeof n || ::write(fd[1], b.constData(), b.size()) != b.size())
-            ::_exit(1);
-    }
-    // The next frame; "(nada)" when the other end closed first.
-    QString recebe() const {
-        quint32 n = 0;
-        if (::read(fd[0], &n, sizeof n) != sizeof n) return u"(nada)"_s;
-        QByteArray b(qsizetype(n), '\0');
-        for (qsizetype feito = 0; feito < b.size();) {
-            const ssize_t r = ::read(fd[0], b.data() + feito, size_t(b.size() - feito));
-            if (r <= 0) return u"(nada)"_s;
-            feito += r;
-        }
-        return QString::fromUtf8(b);
-    }
-};
-
-// Becomes user `uid` (its own primary group, the shop's group `loja`
-// besides), with umask `mascara` (022 as a login gives); root stays root.
-// False when this machine does not let root become another user.
-bool tornaSe(uid_t uid, gid_t loja, mode_t mascara = 022) {
-    ::umask(mascara);
-    if (uid == 0) return true;
-    const gid_t grupos[] = {loja};
-    return ::setgroups(1, grupos) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0;
-}
-
-// Runs `trabalho` in a child process as user `uid` (see tornaSe): its answer,
-// "77" when root cannot become that user.
-QString comoUsuario(uid_t uid, gid_t loja, const std::function<QString()>& trabalho, mode_t mascara = 022) {
-    Canal canal;
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        QString resposta = u"77"_s;
-        if (tornaSe(uid, loja, mascara)) {
-            try {
-                resposta = trabalho();
-            } catch (const std::exception& e) {
-                resposta = u"exceção: "_s + QString::fromUtf8(e.what());
-            }
-        }
-        canal.envia(resposta);
-        ::_exit(0);
-    }
-    ::close(canal.fd[1]);
-    canal.fd[1] = -1;
-    const QString resposta = canal.recebe();
-    int st = 0;
-    ::waitpid(filho, &st, 0);
-    return resposta;
-}
-
 // A workstation whose program stays open meanwhile: a process of its own,
 // idle, with no table open, that runs `acao` with each order it is given and
 // answers what it showed. `acao` may also speak before it is done
@@ -1742,9 +1678,6 @@ TEST_F(Backup, ReindexacaoSeguraATabelaAoApagarSeuIndice) {
 }
 
 namespace {
-
-constexpr gid_t kLoja = 64000;  // the shop's group
-constexpr uid_t kAna = 64001, kBia = 64002;
 
 // A folder shared among the shop's users through its group: the folder
 // setgid, every file in it 0664 in the shop's group.

@@ -12,11 +12,13 @@
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "shell/configuracoes.h"
+#include "shell/errsys.h"
 #include "shell/menu.h"
 #include "shell/obs_fixas.h"
 #include "support/estacoes.h"
 #include "support/listagens.h"
 #include "support/pasta.h"
+#include "support/usuarios.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -204,6 +206,95 @@ TEST_F(Configuracoes, ConfigIniGravadoGuardaSeusDireitosOuDizQueNaoFoiGravado) {
                                        : u"Configurações Gravadas com Sucesso !"_s});
         EXPECT_EQ(QDir().entryList({u"UOW-*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
+}
+
+// config.ini and error.log among the shop's users: a file is written anew
+// only by a user who may write it, and keeps its owner's rights and group;
+// one this user may only read stays as it was, and the user is told.
+TEST_F(Configuracoes, SoQuemPodeGravarOArquivoOSubstituiEEleGuardaDonoGrupoEPermissoes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    // The program folder: the shop's, without the setgid bit, that each
+    // member may write (so the folder alone would let a file be replaced).
+    const QByteArray pasta = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chown(pasta.constData(), 0, kLoja), 0);
+    ASSERT_EQ(::chmod(pasta.constData(), 0775), 0);
+    struct Arquivo {
+        QString nome;
+        // What the user does that writes it; what the user was shown.
+        std::function<QString()> grava;
+        QString gravado;  // the words when written
+        QString recusa;   // the words when it may not be written
+    };
+    const QString ini = CAMINHO_INI(), log = QDir(SETERRORPATH()).filePath(SETERRORFILENAME());
+    const Arquivo arquivos[] = {
+        {ini,
+         [&] {
+             script->onDialogOnce(u"fConfig_CCV"_s, [](kit::Dialog& d) {
+                 d.enter(u"COMIP"_s, u"S"_s);
+                 d.press(u"Gravar"_s);
+             });
+             CHAMA_ROTINA(Rotina::CONFIG_CCV);
+             return script->messageTexts().join(u'|');
+         },
+         u"Configurações Gravadas com Sucesso !"_s, configNaoGravada(ini, u"Permission denied"_s)},
+        {log,
+         [&] {
+             script->errorChoice(kit::ErrorChoice::Default);
+             ErroSistema e;
+             e.subsistema = u"BASE"_s;
+             e.descricao = u"Argument error"_s;
+             e.podePadrao = true;
+             PROTEGIDO([&] { throw e; });
+             return script->messageTexts().join(u'|');
+         },
+         QString(), u"Este erro não pôde ser gravado no arquivo "_s + log + u" (Permission denied)."_s},
+    };
+    const struct {
+        const char* nome;
+        uid_t dono;
+        gid_t grupo;
+        mode_t modo;
+        uid_t quem;        // who writes, umask 077
+        uid_t donoDepois;  // where written
+    } casos[] = {
+        {"0640 da outra do grupo da loja", kAna, kLoja, 0640, kBia, 0},
+        {"0640 root:loja", 0, kLoja, 0640, kBia, 0},
+        {"0644 root:root", 0, 0, 0644, kBia, 0},
+        {"0660 da outra do grupo da loja", kAna, kLoja, 0660, kBia, kBia},
+        {"0640 dela mesma no grupo da loja", kBia, kLoja, 0640, kBia, kBia},
+        {"0640 de uma do grupo, gravado pelo root", kAna, kLoja, 0640, 0, kAna},
+    };
+    for (const Arquivo& a : arquivos) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(QFileInfo(a.nome).fileName().toStdString() + ", " + c.nome);
+            const bool grava = c.donoDepois != 0;
+            {
+                QFile f(a.nome);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(ArquivoIni(ini).texto().toLatin1());
+            }
+            const QByteArray arq = QFile::encodeName(a.nome);
+            ASSERT_EQ(::chown(arq.constData(), c.dono, c.grupo), 0);
+            ASSERT_EQ(::chmod(arq.constData(), c.modo), 0);
+            QFile antes(a.nome);
+            ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+            const QByteArray conteudo = antes.readAll();
+            script->clear();
+            const QString dito = comoUsuario(c.quem, kLoja, a.grava, 077);
+            if (dito == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+            struct stat st {};
+            ASSERT_EQ(::stat(arq.constData(), &st), 0);
+            QFile depois(a.nome);
+            ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+            EXPECT_EQ(dito, grava ? a.gravado : a.recusa);
+            EXPECT_EQ(depois.readAll() == conteudo, !grava);
+            EXPECT_EQ(st.st_uid, grava ? c.donoDepois : c.dono);
+            EXPECT_EQ(st.st_gid, c.grupo);
+            EXPECT_EQ(st.st_mode & 07777, c.modo);
+            EXPECT_EQ(QDir().entryList({u"UOW-*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+        }
+    }
+    ::chmod(pasta.constData(), 0700);
 }
 
 TEST_F(Configuracoes, ChecagensDosCampos) {

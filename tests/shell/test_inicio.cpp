@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 
 #include "common/routines.h"
 #include "data/configini.h"
 #include "data/seguranca.h"
+#include "engine/osfile.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
@@ -110,6 +112,22 @@ TEST_F(Partida, FirstStartCreatesSettingsAndTablesAndASecondStartReadsTheSame) {
     ASSERT_EQ(MAIN(false), 0);
     EXPECT_EQ(variaveis(), primeira);
     EXPECT_EQ(le(u"config.ini"_s), ini);
+}
+
+// A config.ini that cannot be made at the first start (a program folder this
+// user may not write) is said; the start goes on with every setting blank.
+TEST_F(Partida, AConfigIniThatCannotBeMadeIsSaid) {
+    const QString ini = CAMINHO_INI();
+    engine::os::setNamingRefusal([&](const QString& p) { return p == ini ? EACCES : 0; });
+    const int fim = MAIN(false);
+    engine::os::setNamingRefusal({});
+    ASSERT_EQ(fim, 0);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{u"O arquivo de configurações "_s + ini +
+                          u" não pôde ser criado (Permission denied): as configurações desta estação ficam "
+                          u"em branco até que ele possa ser gravado."_s});
+    EXPECT_EQ(AMB().AMB_COLVB, QString());
 }
 
 TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
