@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 
 #include "kit/headless.h"
 #include "kit/kit.h"
@@ -29,16 +30,22 @@ QWidget* parent() {
 QString getOpenFile(const QString& title, const QString& filter, const QString& startDir) {
     if (headless()) return scripted("open", title, filter, startDir);
     applyLook();
-    return QFileDialog::getOpenFileName(parent(), title, startDir, filter);
+    QPointer<QWidget> over = parent();
+    const QString path = QFileDialog::getOpenFileName(over, title, startDir, filter);
+    giveActivationBack(over);
+    return path;
 }
 
 QString getSaveFile(const QString& title, const QString& filter, const QString& startDir,
                     bool confirmOverwrite) {
     if (headless()) return scripted("save", title, filter, startDir, confirmOverwrite);
     applyLook();
-    return QFileDialog::getSaveFileName(
-        parent(), title, startDir, filter, nullptr,
+    QPointer<QWidget> over = parent();
+    const QString path = QFileDialog::getSaveFileName(
+        over, title, startDir, filter, nullptr,
         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    giveActivationBack(over);
+    return path;
 }
 
 }  // namespace kit
