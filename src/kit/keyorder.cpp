@@ -151,6 +151,11 @@ void KeyGate::shownByWork(Window window) {
     window_ = nullptr;
     fresh_ = window;
     floorWindow_ = nullptr;
+    forgetStamps(window);  // asked for a window closed since, at the same address
+}
+
+void KeyGate::forgetStamps(Window window) {
+    if (window) std::replace(stamps_.begin(), stamps_.end(), window, Window{});
 }
 
 bool KeyGate::tookKeyboard(Window window) {
@@ -164,7 +169,7 @@ void KeyGate::stamped(uint32_t time) {
     if (stamps_.empty()) return;
     const Window window = stamps_.front();
     stamps_.pop_front();
-    if (window != fresh_) return;  // closed, or another shown since
+    if (!window || window != fresh_) return;  // closed, or another shown since
     fresh_ = nullptr;
     floorWindow_ = window;
     // A key of the same millisecond may have been typed before: it is not taken.
@@ -197,6 +202,7 @@ void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::ve
         dropKept();  // typed to it before it was known to have shown
     }
     if (floorWindow_ == window) floorWindow_ = nullptr;
+    forgetStamps(window);
     // Keys typed for it (kept for it, or behind those on their way to it) go
     // with it, but those typed since the user's click or key that closed it:
     // those go to the window with the keyboard next.

@@ -185,6 +185,7 @@ private:
     enum class For : uint8_t { None, Window, Next };
     void dropKept();
     std::vector<RawKey> sendAll(Window focus);  // every key kept, on its way to `focus`
+    void forgetStamps(Window window);           // its times asked for, come when they may
     std::deque<RawKey> kept_;
     size_t backAt_ = 0;    // where in kept_ a key coming back is kept: after those kept before it
     std::deque<Out> out_;  // sent back, not read yet
