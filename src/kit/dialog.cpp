@@ -43,6 +43,7 @@
 #include "kit/browse.h"
 #include "kit/headless.h"
 #include "kit/input.h"
+#include "kit/keyorder.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
 #include "kit/msg.h"
@@ -68,7 +69,7 @@ public:
     }
     ~Pending() {
         --*mine_;
-        --pendingEverywhere;
+        if (--pendingEverywhere == 0) movesSettled();
     }
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
@@ -668,6 +669,7 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
     };
     if (later) {
         refocusPending = true;
+        focusMoveDeferred(qd.data());
         defer(10, qd.data(), pending, apply);
     } else {
         apply();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 
 #include "kit/headless.h"
 #include "kit/kit.h"
@@ -31,7 +32,10 @@ QString getOpenFile(const QString& title, const QString& filter, const QString& 
     checkNoUnitOpen(QStringLiteral("file chooser \"%1\"").arg(title));
     if (headless()) return scripted("open", title, filter, startDir);
     applyLook();
-    return QFileDialog::getOpenFileName(parent(), title, startDir, filter);
+    QPointer<QWidget> over = parent();
+    const QString path = QFileDialog::getOpenFileName(over, title, startDir, filter);
+    giveActivationBack(over);
+    return path;
 }
 
 QString getSaveFile(const QString& title, const QString& filter, const QString& startDir,
@@ -39,9 +43,12 @@ QString getSaveFile(const QString& title, const QString& filter, const QString& 
     checkNoUnitOpen(QStringLiteral("file chooser \"%1\"").arg(title));
     if (headless()) return scripted("save", title, filter, startDir, confirmOverwrite);
     applyLook();
-    return QFileDialog::getSaveFileName(
-        parent(), title, startDir, filter, nullptr,
+    QPointer<QWidget> over = parent();
+    const QString path = QFileDialog::getSaveFileName(
+        over, title, startDir, filter, nullptr,
         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    giveActivationBack(over);
+    return path;
 }
 
 }  // namespace kit

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/dialog.h"
 #include "kit/kit.h"
 
 namespace kit {
@@ -149,6 +150,35 @@ void KeyGate::shownByWork(Window window) {
     for_ = For::None;
     window_ = nullptr;
     fresh_ = window;
+    floorWindow_ = nullptr;
+    forgetStamps(window);  // asked for a window closed since, at the same address
+}
+
+void KeyGate::forgetStamps(Window window) {
+    if (window) std::replace(stamps_.begin(), stamps_.end(), window, Window{});
+}
+
+bool KeyGate::tookKeyboard(Window window) {
+    if (!window || window != fresh_ || std::find(stamps_.begin(), stamps_.end(), window) != stamps_.end())
+        return false;
+    stamps_.push_back(window);
+    return true;
+}
+
+void KeyGate::stamped(uint32_t time) {
+    if (stamps_.empty()) return;
+    const Window window = stamps_.front();
+    stamps_.pop_front();
+    if (!window || window != fresh_) return;  // closed, or another shown since
+    fresh_ = nullptr;
+    floorWindow_ = window;
+    // A key of the same millisecond may have been typed before: it is not taken.
+    floor_ = time + 1;
+    // The keys it was sent meanwhile: those typed once it showed are its own.
+    keepSince(kept_, backAt_, floor_);
+    if (kept_.empty()) return;
+    for_ = For::Window;
+    window_ = window;
 }
 
 void KeyGate::waitBegins() {
@@ -167,7 +197,12 @@ void KeyGate::markBack() {
 }
 
 void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::vector<RawKey>& undelivered) {
-    if (fresh_ == window) fresh_ = nullptr;
+    if (fresh_ == window) {
+        fresh_ = nullptr;
+        dropKept();  // typed to it before it was known to have shown
+    }
+    if (floorWindow_ == window) floorWindow_ = nullptr;
+    forgetStamps(window);
     // Keys typed for it (kept for it, or behind those on their way to it) go
     // with it, but those typed since the user's click or key that closed it:
     // those go to the window with the keyboard next.
@@ -182,7 +217,12 @@ void KeyGate::closed(Window window, std::optional<uint32_t> since, const std::ve
     if (sentTo_ == window)
         for (Out& o : out_)
             if (o.verdict == Pass) o.verdict = since && atOrAfter(keyTime(o.key), *since) ? Keep : Drop;
-    if (!since) return;
+    if (since) moved(undelivered);
+}
+
+void KeyGate::moved(const std::vector<RawKey>& undelivered) {
+    if (fresh_ || waits_ > 0 || marks_ > 0) return;  // none of those goes anywhere
+    // Read before the keys kept and those on their way: typed before them.
     kept_.insert(kept_.begin(), undelivered.begin(), undelivered.end());
     backAt_ += undelivered.size();
     if (for_ == For::None) for_ = For::Next;
@@ -195,8 +235,9 @@ KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool tak
         const Out o = out_.front();
         out_.pop_front();
         if (waits_ > 0 || marks_ > 0 || o.verdict == Drop) return Drop;
-        if (o.verdict == Pass && to && to == sentTo_ && takesKeys) return Pass;
-        // Kept again: before the keys typed while it was on its way.
+        // Not while keys typed before it are kept (taken back from Qt).
+        if (o.verdict == Pass && to && to == sentTo_ && takesKeys && backAt_ == 0) return Pass;
+        // Kept again: after the keys typed before it, before those typed while it was on its way.
         kept_.insert(kept_.begin() + std::ptrdiff_t(backAt_++), key);
         if (for_ == For::None) for_ = For::Next;
         return Keep;
@@ -204,8 +245,11 @@ KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool tak
     if (waits_ > 0 || marks_ > 0) return Drop;
     if (fresh_) {
         if (to != fresh_) return Drop;
-        fresh_ = nullptr;
+        // Judged by its time once the window's is known (stamped).
+        kept_.push_back(key);
+        return Keep;
     }
+    if (to && to == floorWindow_ && !atOrAfter(keyTime(key), floor_)) return Drop;
     if (holding()) {
         kept_.push_back(key);
         return Keep;
@@ -220,9 +264,22 @@ KeyGate::Verdict KeyGate::read(const RawKey& key, bool back, Window to, bool tak
 }
 
 std::vector<RawKey> KeyGate::release(Window focus, bool takesKeys) {
-    if (focus && focus == fresh_) fresh_ = nullptr;
-    if (!focus || !takesKeys || !out_.empty()) return {};
+    if (!focus || !takesKeys || !out_.empty() || fresh_) return {};
     if (for_ == For::Window && window_ != focus) return {};
+    return sendAll(focus);
+}
+
+std::vector<RawKey> KeyGate::giveUp(Window focus, bool takesKeys) {
+    if (fresh_) {
+        fresh_ = nullptr;
+        dropKept();
+    }
+    out_.clear();
+    if (!focus || !takesKeys) dropKept();
+    return sendAll(focus);
+}
+
+std::vector<RawKey> KeyGate::sendAll(Window focus) {
     for_ = For::None;
     window_ = nullptr;
     std::vector<RawKey> keys(kept_.begin(), kept_.end());
@@ -233,6 +290,8 @@ std::vector<RawKey> KeyGate::release(Window focus, bool takesKeys) {
 }
 
 bool KeyGate::holding() const { return !kept_.empty() || !out_.empty() || for_ != For::None; }
+
+KeyGate::Window KeyGate::awaited() const { return fresh_ ? fresh_ : for_ == For::Window ? window_ : nullptr; }
 
 bool KeyGate::isBack(const RawKey& key) const {
     return std::any_of(out_.begin(), out_.end(), [&](const Out& o) { return sameKey(o.key, key); });
@@ -270,20 +329,52 @@ constexpr char kTypedAhead[] = "kitTypedAhead";
 //   as if typed there, with the modifiers of its state, and reaches the
 //   window with the keyboard (both tests: capital and composed letters, a
 //   Tab).
+// - A popup grabs the keyboard, so the server sends the keys to it, and Qt
+//   hands the keys sent to the window under it to the popup while it is
+//   open (TypedKeys.APathTypedIntoAFileChooserArrivesWhole).
+// - A focus move within a window is told (QApplication::focusChanged) while
+//   the click or key that makes it is handled, before the keys read behind
+//   it are delivered, and the compose context passes a dead key by when the
+//   focus takes no input method (TypedKeys.LettersTypedBehindACheckBoxThat-
+//   ShowsAnotherPageKeepTheirAccents, read in one go).
+// - A window is painted as its expose event is handled, and Qt makes it the
+//   focus window only after that; the server may send it keys before then
+//   (TypedKeys.KeysTypedBehindAnAnswerReachTheFieldItMovesTo, the question
+//   painted slowly).
 // Keys Qt queued for a window a modal window now blocks are taken back at
 // its opening and eaten if Qt hands them on after all: this does not count
-// on Qt dropping them.
+// on Qt dropping them. Keys taken back from a window that keeps the keyboard
+// (the focus moved within it) are eaten by their time and keycode.
 class KeyOrderFilter : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyOrderFilter(xcb_connection_t* connection, QObject* parent) : QObject(parent), connection_(connection) {
         if (!connection_) return;
-        // Never mapped: only the marks sent to it come to it.
+        // Never mapped: only the marks sent to it and its own property's
+        // changes (the server's time, stamp()) come to it.
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        static constexpr char name[] = "_KIT_KEY_STAMP";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        if (atom) stampAtom_ = atom->atom;
+        free(atom);
         xcb_flush(connection_);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { sendBack(); });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            focusWindow_ = w;
+            stampWhenShown();
+            sendBack();
+        });
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now) return;
+            const bool composes = now->testAttribute(Qt::WA_InputMethodEnabled);
+            if (composes && !composed_) focusMoved(false);
+            composed_ = composes;
+        });
+        bound_.setInterval(kBoundTick);
+        connect(&bound_, &QTimer::timeout, this, [this] { boundTick(); });
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -296,11 +387,20 @@ public:
             sendBack();
             return true;
         }
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+            if (p->window != window_) return false;
+            gate_.stamped(p->time);
+            ++progress_;
+            sendBack();
+            return true;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         RawKey raw;
         std::memcpy(raw.data(), key, raw.size());
         const bool back = (ev->response_type & 0x80) && gate_.isBack(raw);
+        if (back) ++progress_;
         QWindow* to = windowOf(key->event);
         const KeyGate::Verdict verdict = gate_.read(raw, back, to, takesKeys(to));
         // A key kept may go at once; the last of a batch back lets the keys kept behind it go.
@@ -316,8 +416,12 @@ public:
             case QEvent::ShortcutOverride:
             case QEvent::KeyRelease: {
                 // A window a modal window blocks, or one closed, has no keys:
-                // Qt's own modality, made sure of.
+                // Qt's own modality, made sure of. Not a popup: one that
+                // closed as the key came hands it on to the field it served
+                // (a completer's list), as Qt does.
+                if (event->spontaneous() && eaten(watched, *static_cast<QKeyEvent*>(event))) return true;
                 if (event->spontaneous() && watched->isWindowType() &&
+                    static_cast<QWindow*>(watched)->type() != Qt::Popup &&
                     !takesKeys(static_cast<QWindow*>(watched)))
                     return true;
                 const auto* k = static_cast<const QKeyEvent*>(event);
@@ -351,7 +455,11 @@ public:
                 if (QWidget* w = modalWindow(watched)) event->type() == QEvent::Show ? shown(w) : hidden(w);
                 return false;
             case QEvent::WindowUnblocked:
-                sendBackLater();
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) sendBackLater();
+                return false;
+            case QEvent::Expose:
+                // Painted as it is exposed: a window shown by work is on the screen.
+                if (watched->isWindowType()) QTimer::singleShot(0, this, [this] { stampWhenShown(); });
                 return false;
             case QEvent::InputMethod: {
                 const auto* im = static_cast<const QInputMethodEvent*>(event);
@@ -376,8 +484,17 @@ protected:
             send(order_.takeAll());
         } else if (event->type() == handledType()) {
             opening_ = false;
+            sendBackLater();
         }
     }
+
+public:
+    // A focus move put off while the user's click or key is handled: the
+    // keys typed behind it wait for it (focusMoved).
+    void focusMoveDeferred(const QWidget* window) {
+        if (opening_ && window && window->windowHandle() == QGuiApplication::focusWindow()) focusMoved(true);
+    }
+    void movesSettled() { sendBackLater(); }
 
 private:
     static QEvent::Type flushType() {
@@ -462,6 +579,9 @@ private:
 
     static bool takesKeys(QWindow* window) {
         if (!window || !window->isVisible()) return false;
+        // A popup (a completer's or a combo's list, a menu) is never blocked:
+        // Qt hands it the keys, whatever window it stands over.
+        if (window->type() == Qt::Popup) return true;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == window) return w->isVisible() && !beneathModal(w);
         return true;
@@ -472,9 +592,17 @@ private:
         QTimer::singleShot(0, this, [this] { sendBack(); });
     }
 
+    // Keys go back once the user's click or key has been handled and the
+    // screen has settled, so that they reach the field it puts in front of
+    // them: the focus an answer, a check or a page change moves.
     void sendBack() {
+        watch();
+        if (opening_ || !settled()) return;
         QWindow* focus = QGuiApplication::focusWindow();
-        const std::vector<RawKey> keys = gate_.release(focus, takesKeys(focus));
+        sendKeys(focus, gate_.release(focus, takesKeys(focus)));
+    }
+
+    void sendKeys(QWindow* focus, const std::vector<RawKey>& keys) {
         for (const RawKey& raw : keys) {
             xcb_key_press_event_t key = asEvent(raw);
             key.response_type &= 0x7f;
@@ -482,20 +610,133 @@ private:
             xcb_send_event(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char*>(&key));
         }
-        if (!keys.empty()) xcb_flush(connection_);
+        if (keys.empty()) return;
+        xcb_flush(connection_);
+        ++progress_;
+        watch();
+    }
+
+    // The focus moved within the window with the keyboard: from a widget
+    // that takes no dead keys (a check box whose change shows another page)
+    // to a field that does, or by a move put off while the user's click or
+    // key is handled (`deferred`: a check or an answer that sends the user
+    // elsewhere). The keys read since the user's last click or key and not
+    // delivered were read for the widget it left (the compose context passed
+    // their dead keys by) or would reach it before the move: they are taken
+    // back, to be typed again once the screen has settled; with a move put
+    // off, the keys typed later wait for it too.
+    void focusMoved(bool deferred) {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus || focus != focusWindow_ || !since_) return;
+        const std::vector<RawKey> keys = order_.takeUndelivered(since_, uint32_t(focus->winId()));
+        if (keys.empty() && !deferred) return;
+        if (!keys.empty()) QGuiApplication::inputMethod()->reset();
+        for (const RawKey& k : keys) {
+            const xcb_key_press_event_t e = asEvent(k);
+            eaten_.push_back({e.event, e.time, e.detail, (e.response_type & 0x7f) == XCB_KEY_PRESS});
+        }
+        while (eaten_.size() > ComposedOrder::kMaxKeys) eaten_.pop_front();
+        gate_.moved(keys);
+        sendBackLater();
+    }
+
+    // A key event Qt hands on to the window it was taken back from: eaten,
+    // once delivered (the copy sent back goes to the window that has the
+    // keyboard then). Its shortcut override is eaten as handled by the
+    // focus, so that no shortcut takes it.
+    bool eaten(QObject* to, QKeyEvent& k) {
+        if (eaten_.empty()) return false;
+        const QWindow* window = to->isWindowType()   ? static_cast<QWindow*>(to)
+                                : to->isWidgetType() ? static_cast<QWidget*>(to)->window()->windowHandle()
+                                                     : nullptr;
+        if (!window) return false;
+        const auto id = uint32_t(window->winId());
+        const bool press = k.type() != QEvent::KeyRelease;
+        const auto it = std::find_if(eaten_.begin(), eaten_.end(), [&](const Eaten& e) {
+            return e.window == id && e.time == uint32_t(k.timestamp()) && e.code == k.nativeScanCode() &&
+                   e.press == press;
+        });
+        if (it == eaten_.end()) return false;
+        if (k.type() == QEvent::ShortcutOverride)
+            k.accept();
+        else
+            eaten_.erase(it);
+        return true;
+    }
+
+    // A window shown by work has the keyboard and is on the screen: the
+    // server's time now tells the keys typed once it showed (KeyGate::stamped).
+    // A zero-length append to a property of our own window is answered with
+    // the server's time, after every request the program made before it.
+    void stampWhenShown() {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus || !focus->isExposed() || !gate_.tookKeyboard(focus)) return;
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, stampAtom_, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(connection_);
+        watch();
+    }
+
+    // Keys held for a window that never takes them, or for a screen that
+    // never settles, go where Qt would have sent them once the program has
+    // run its event loop this long without any of them moving on, the window
+    // they wait for on the screen (a busy machine may take long to show it).
+    static constexpr int kBoundTick = 100;
+    static constexpr int kBoundTicks = 10;
+    void watch() {
+        if (gate_.holding() && !bound_.isActive()) {
+            ticks_ = 0;
+            seen_ = progress_;
+            bound_.start();
+        }
+    }
+    void boundTick() {
+        if (!gate_.holding()) return bound_.stop();
+        const QList<QWindow*> windows = QGuiApplication::allWindows();
+        const auto awaited = std::find(windows.begin(), windows.end(), gate_.awaited());
+        if (seen_ != progress_ || (awaited != windows.end() && !(*awaited)->isExposed())) {
+            seen_ = progress_;
+            ticks_ = 0;
+            return;
+        }
+        if (++ticks_ < kBoundTicks) return;
+        ticks_ = 0;
+        QWindow* focus = QGuiApplication::focusWindow();
+        sendKeys(focus, gate_.giveUp(focus, takesKeys(focus)));
     }
 
     xcb_connection_t* connection_;
     xcb_window_t window_ = 0;
+    xcb_atom_t stampAtom_ = XCB_ATOM_NONE;
     ComposedOrder order_;
     KeyGate gate_;
     std::optional<uint32_t> since_;
     bool opening_ = false;
     bool sending_ = false;
     bool posted_ = false;
+    QWindow* focusWindow_ = nullptr;  // as Qt last said; a move within it is no change of window
+    bool composed_ = true;            // the last widget with the focus took dead keys
+    struct Eaten {
+        uint32_t window, time, code;
+        bool press;
+    };
+    std::deque<Eaten> eaten_;
+    QTimer bound_;
+    int ticks_ = 0;
+    uint64_t progress_ = 0, seen_ = 0;
 };
 
+KeyOrderFilter* filterInstalled = nullptr;
+
 }  // namespace
+
+void focusMoveDeferred(const QWidget* window) {
+    if (filterInstalled) filterInstalled->focusMoveDeferred(window);
+}
+
+void movesSettled() {
+    if (filterInstalled) filterInstalled->movesSettled();
+}
 
 void dropKeysTypedAt(QWidget* waitBox) {
     if (waitBox) waitBox->setProperty(kTypedAhead, QStringLiteral("drop"));
@@ -513,6 +754,7 @@ void installKeyOrder() {
     auto* filter = new KeyOrderFilter(x11 ? x11->connection() : nullptr, qApp);
     qApp->installNativeEventFilter(filter);
     qApp->installEventFilter(filter);
+    filterInstalled = filter;
 }
 
 }  // namespace kit

@@ -26,6 +26,13 @@ void installKeyOrder();
 void dropKeysTypedAt(QWidget* waitBox);
 void onlyKeysTypedOnceShown(QWidget* window);
 
+// What the dialogs tell the gate of their deferred moves (kit/dialog.cpp): a
+// focus move put off in `window` (the keys typed behind the user's click or
+// key that put it off wait for it), and every deferred move started
+// (kit::settled).
+void focusMoveDeferred(const QWidget* window);
+void movesSettled();
+
 // A key event as the X server sent it, whole (an xcb key event's 32 bytes).
 using RawKey = std::array<uint8_t, 32>;
 
@@ -104,12 +111,15 @@ private:
 //   to the moment it closes;
 // - keys typed after the user's click or key that closes a window go to the
 //   window that takes the keyboard next, unless a window shown by work
-//   comes first.
+//   comes first;
+// - keys typed after the user's click or key that moves the focus within a
+//   window go where the focus is once the screen has settled.
 // Keys kept are sent back to the program through the server, in order, once
-// the window they are for has the keyboard, to be read again there as if
-// typed then. Each key goes once, to one window. Pure bookkeeping: the
-// program reads, sends and shows (kit/keyorder.cpp); a window is an opaque
-// pointer, valid until `closed`.
+// the window they are for has the keyboard (and the screen has settled: the
+// program decides when to ask), to be read again there as if typed then.
+// Each key goes once, to one window. Pure bookkeeping: the program reads,
+// sends and shows (kit/keyorder.cpp); a window is an opaque pointer, valid
+// until `closed`.
 class KeyGate {
 public:
     using Window = const void*;
@@ -119,8 +129,17 @@ public:
     // not delivered) first.
     void opened(Window window, uint32_t since, const std::vector<RawKey>& undelivered);
     // `window` shown by work: none of the keys kept is for it, nor any key
-    // typed for another window until it has had the keyboard.
+    // typed for another window until it has had the keyboard, nor any key
+    // typed before the server time the program learns once it has.
     void shownByWork(Window window);
+    // `window` has the keyboard, on the screen. True when the program is to
+    // learn the server's time now and hand it to `stamped` (`window` is shown
+    // by work and has not been stamped): keys typed before that time, or in
+    // its millisecond, were typed before it showed, wherever the server sent
+    // them. Until then the keys typed to it are kept.
+    bool tookKeyboard(Window window);
+    // The server's time asked for by the oldest `tookKeyboard` not stamped yet.
+    void stamped(uint32_t time);
     // A wait box shows: every key read is dropped until it closes and the
     // mark the program then sends through the server is back.
     void waitBegins();
@@ -130,6 +149,10 @@ public:
     // keys typed since then, `undelivered` (read for the closed window and
     // not delivered) first, go to the window that takes the keyboard next.
     void closed(Window window, std::optional<uint32_t> since, const std::vector<RawKey>& undelivered);
+    // The user's click or key moved the focus within the window with the
+    // keyboard: the keys typed behind it, `undelivered` (taken back from Qt,
+    // read before any key kept) first, go where the focus is once released.
+    void moved(const std::vector<RawKey>& undelivered);
 
     // What to do with a key read from the server.
     enum Verdict : uint8_t { Pass, Keep, Drop };
@@ -140,8 +163,16 @@ public:
     // The keys to send now to `focus`, the window with the keyboard (null
     // for none), when it takes keys; they count as on their way to it.
     std::vector<RawKey> release(Window focus, bool takesKeys);
+    // The window the keys are held for never took them within the program's
+    // bound: they go where Qt would have sent them, to `focus` when it takes
+    // keys, else nowhere; those on their way are forgotten. Keys held for a
+    // window shown by work whose time never came are dropped.
+    std::vector<RawKey> giveUp(Window focus, bool takesKeys);
     // Keys are kept, on their way back, or awaited by an opened window.
     bool holding() const;
+    // The window the keys kept wait for: one opened, or one shown by work
+    // not stamped yet; null for none (they go to whichever has the keyboard).
+    Window awaited() const;
     // `key`, read with the mark of a sent event, is one of those on their
     // way back (not one another client sent).
     bool isBack(const RawKey& key) const;
@@ -153,13 +184,18 @@ private:
     };
     enum class For : uint8_t { None, Window, Next };
     void dropKept();
+    std::vector<RawKey> sendAll(Window focus);  // every key kept, on its way to `focus`
+    void forgetStamps(Window window);           // its times asked for, come when they may
     std::deque<RawKey> kept_;
     size_t backAt_ = 0;    // where in kept_ a key coming back is kept: after those kept before it
     std::deque<Out> out_;  // sent back, not read yet
     Window sentTo_ = nullptr;
     For for_ = For::None;
-    Window window_ = nullptr;  // For::Window: the window opened
-    Window fresh_ = nullptr;   // shown by work, not had the keyboard yet
+    Window window_ = nullptr;       // For::Window: the window opened
+    Window fresh_ = nullptr;        // shown by work, not stamped yet: keys typed to it are kept
+    std::deque<Window> stamps_;     // windows whose server time was asked for, in order
+    Window floorWindow_ = nullptr;  // keys typed to it before `floor_` were typed before it showed
+    uint32_t floor_ = 0;
     int waits_ = 0, marks_ = 0;
 };
 

@@ -82,6 +82,11 @@ void applyLook() {
     installKeyOrder();
 }
 
+void giveActivationBack(QWidget* parent) {
+    QWidget* active = QApplication::activeWindow();
+    if (parent && parent->isVisible() && (!active || !active->isVisible())) parent->activateWindow();
+}
+
 bool beneathModal(const QObject* o) {
     if (g_headless || !o || !o->isWidgetType()) return false;
     const QWidget* top = QApplication::activeModalWidget();

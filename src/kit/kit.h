@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace kit {
 
 // Headless mode: no window is ever shown. Dialogs, boxes, file choosers and
@@ -43,6 +45,12 @@ bool runAppHotKey(int qtKey);
 // entries or field changes, so a routine waiting under the modal (a save
 // showing its printout) finds its screen whole when the modal closes.
 bool beneathModal(const QObject* w);
+
+// Without a window manager nothing is active once a modal window closes and
+// the keyboard reaches no window: the activation goes back to `parent`, the
+// window it was shown over (message, wait and error boxes, file and printer
+// choosers).
+void giveActivationBack(QWidget* parent);
 
 // A picture of resources/ by name ("bmpcliente", "ICO"), magenta pixels
 // transparent; a null pixmap when there is none.

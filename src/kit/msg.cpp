@@ -31,14 +31,6 @@ QWidget* parentWindow() {
     return nullptr;
 }
 
-// Without a window manager nothing is active once a box closes and the
-// keyboard reaches no window: hand the activation back to the window the box
-// was shown over.
-void giveBack(QWidget* parent) {
-    QWidget* active = QApplication::activeWindow();
-    if (parent && parent->isVisible() && (!active || !active->isVisible())) parent->activateWindow();
-}
-
 QString orDefault(const QString& title, const char* fallback) {
     return title.isEmpty() ? QString::fromLatin1(fallback) : title;
 }
@@ -113,7 +105,7 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
         lettersPressAtOnce(box);
         box.exec();
     }
-    giveBack(parent);
+    giveActivationBack(parent);
 }
 
 // Every question's default button is "Não": what Return (and Escape) answer.
@@ -141,7 +133,7 @@ bool ask(const QString& text, const QString& title) {
     box.exec();
     const bool answer = box.clickedButton() == yes;
     box.hide();
-    giveBack(parent);
+    giveActivationBack(parent);
     return answer;
 }
 
@@ -212,7 +204,7 @@ WaitBox::~WaitBox() {
         QApplication::restoreOverrideCursor();
         QPointer<QWidget> parent = d->box->parentWidget();
         delete d->box;
-        giveBack(parent);
+        giveActivationBack(parent);
     }
     delete d;
 }

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -14,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -31,6 +31,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kit/filedialog.h"
 #include "kit/headless.h"
 #include "kit/images.h"
 #include "kit/kit.h"
@@ -550,9 +551,9 @@ bool PageJob::finish() {
                 if (const QPixmap pm = resourcePicture(QStringLiteral("bmpgravar")); !pm.isNull())
                     save->setIcon(QIcon(pm));
                 QObject::connect(save, &QAction::triggered, &preview, [this, &preview] {
-                    const QString path = QFileDialog::getSaveFileName(
-                        &preview, QStringLiteral("Salvar como PDF"), d->title + QStringLiteral(".pdf"),
-                        QStringLiteral("PDF (*.pdf)"));
+                    const QString path =
+                        getSaveFile(QStringLiteral("Salvar como PDF"), QStringLiteral("PDF (*.pdf)"),
+                                    d->title + QStringLiteral(".pdf"));
                     if (!path.isEmpty() && !d->toPdf(path))
                         MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path),
                                 QStringLiteral("Erro de Impressão"));
@@ -589,11 +590,13 @@ PrinterChoice choosePrinter(const QString& title) {
     }
     applyLook();
     QPrinter printer(QPrinter::HighResolution);
-    QWidget* parent =
+    QPointer<QWidget> parent =
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted) return c;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    giveActivationBack(parent);
+    if (!accepted) return c;
     c.accepted = true;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         c.outputFile = printer.outputFileName();

@@ -10,25 +10,33 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <cstring>
 #include <optional>
 
 #include "kit/dialog.h"
+#include "kit/filedialog.h"
 #include "kit/keyorder.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
+#include "kit/pagejob.h"
 
 namespace {
 
@@ -186,8 +194,10 @@ TEST(ComposedOrder, KeysNotDeliveredBehindAnOpeningAreTakenWithTheirLetters) {
 
 // Where each key read goes: to the window opened by the click or key typed
 // before it, only to a window shown by work once that window has the
-// keyboard, nowhere while a wait box is up, to the window with the keyboard
-// next once the user closed the one it was typed to; each once, in order.
+// keyboard and only if typed after the server time the program learnt then,
+// nowhere while a wait box is up, to the window with the keyboard next once
+// the user closed the one it was typed to or moved the focus within it;
+// each once, in order.
 TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
     // Windows: S the screen, D a dialog the user opens, Q a question shown
     // by work, W a wait box; '-' none (gone or hidden). Key 'a' is typed at
@@ -196,9 +206,30 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
     // Close at the time of key `since`, with `keys` undelivered. Read, Back:
     // key `keys` typed, or back, sent to `window`, whose verdict is `verdict`
     // ('p' pass, 'k' keep, 'd' drop; 'b' sent to a blocked window, dropped).
-    // Release: `keys` sent to the focus `window` ('b': blocked).
+    // Release: `keys` sent to the focus `window` ('b': blocked). Took:
+    // `window` has the keyboard; 'p' when the program is to stamp the time,
+    // 'd' when not. Stamp: the server's time is that of key `since`. Moved:
+    // the focus moved within the window, `keys` undelivered. GiveUp: the
+    // bound passed, `keys` sent to the focus `window` ('b': blocked).
+    // Awaits: the keys kept wait for `window`.
     struct Step {
-        enum Op { Open, Work, WaitBegins, WaitEnds, Mark, Close, CloseByWork, Read, Back, Release } op;
+        enum Op {
+            Open,
+            Work,
+            WaitBegins,
+            WaitEnds,
+            Mark,
+            Close,
+            CloseByWork,
+            Read,
+            Back,
+            Release,
+            Took,
+            Stamp,
+            Moved,
+            GiveUp,
+            Awaits
+        } op;
         char window = '-';
         const char* keys = "";
         char since = 0;
@@ -264,8 +295,101 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
           {S::Read, 'D', "f", 0, 'd'},
           {S::Read, '-', "g", 0, 'd'},
           {S::Release, 'Q', ""},
+          {S::Took, 'Q'},
+          {S::Stamp, '-', "", 'g'},
           {S::Read, 'Q', "h"},
           {S::Read, 'Q', "i"}}},
+        {"keys the server sent to a question before the program knew it showed, or in that "
+         "millisecond, do not answer it; those after wait for the time, then go to it",
+         {{S::Work, 'Q'},
+          {S::Read, 'S', "a", 0, 'd'},
+          {S::Read, 'Q', "b", 0, 'k'},
+          {S::Took, 'S', "", 0, 'd'},
+          {S::Took, 'Q'},
+          {S::Took, 'Q', "", 0, 'd'},
+          {S::Read, 'Q', "c", 0, 'k'},
+          {S::Read, 'Q', "d", 0, 'k'},
+          {S::Release, 'Q', ""},
+          {S::Stamp, '-', "", 'c'},
+          {S::Read, 'Q', "c", 0, 'd'},
+          {S::Release, 'Q', "d"},
+          {S::Back, 'Q', "d"},
+          {S::Read, 'Q', "e"}}},
+        {"a time asked for a question closed meanwhile moves nothing for the next one, even at the "
+         "same address",
+         {{S::Work, 'Q'},
+          {S::Took, 'Q'},
+          {S::CloseByWork, 'Q'},
+          {S::Work, 'R'},
+          {S::Took, 'R'},
+          {S::Read, 'R', "b", 0, 'k'},
+          {S::Stamp, '-', "", 'a'},
+          {S::Read, 'R', "c", 0, 'k'},
+          {S::Stamp, '-', "", 'b'},
+          {S::Release, 'R', "c"},
+          {S::Back, 'R', "c"},
+          {S::Took, 'R', "", 0, 'd'},
+          {S::CloseByWork, 'R'},
+          {S::Work, 'Q'},
+          {S::Took, 'Q'},
+          {S::CloseByWork, 'Q'},
+          {S::Work, 'Q'},
+          {S::Took, 'Q'},
+          {S::Read, 'Q', "d", 0, 'k'},
+          {S::Stamp, '-', "", 'a'},
+          {S::Read, 'Q', "e", 0, 'k'},
+          {S::Stamp, '-', "", 'd'},
+          {S::Release, 'Q', "e"}}},
+        {"the focus moved within the window: keys taken back from Qt go before those on their way, "
+         "and the keys typed meanwhile after them",
+         {{S::Close, 'Q', "ab", 'a'},
+          {S::Release, 'D', "ab"},
+          {S::Back, 'D', "a"},
+          {S::Moved, '-', "a"},
+          {S::Back, 'D', "b", 0, 'k'},
+          {S::Read, 'D', "c", 0, 'k'},
+          {S::Release, 'D', "abc"},
+          {S::Back, 'D', "a"},
+          {S::Back, 'D', "b"},
+          {S::Back, 'D', "c"},
+          {S::Read, 'D', "d"}}},
+        {"the focus moved with nothing undelivered: the keys typed behind wait for the screen",
+         {{S::Moved, '-', ""}, {S::Read, 'D', "a", 0, 'k'}, {S::Release, 'D', "a"}, {S::Back, 'D', "a"}}},
+        {"the focus moved at a wait box or before a question had the keyboard: nothing is kept",
+         {{S::WaitBegins},
+          {S::Moved, '-', "a"},
+          {S::WaitEnds},
+          {S::Mark},
+          {S::Work, 'Q'},
+          {S::Moved, '-', "b"},
+          {S::Release, 'Q', ""}}},
+        {"keys held for a window that never takes the keyboard go, at the bound, where Qt would send "
+         "them",
+         {{S::Open, 'D', "", 'a'},
+          {S::Awaits, 'D'},
+          {S::Read, 'S', "a", 0, 'k'},
+          {S::Release, 'S', ""},
+          {S::GiveUp, 'S', "a"},
+          {S::Awaits, '-'},
+          {S::Back, 'S', "a"},
+          {S::Read, 'S', "b"},
+          {S::Open, 'E', "", 'c'},
+          {S::Read, 'S', "c", 0, 'k'},
+          {S::GiveUp, 'S', "", 0, 'b'},
+          {S::Read, 'S', "d"}}},
+        {"at the bound, keys sent back and lost hold nothing, and keys kept for a question whose time "
+         "never came are dropped",
+         {{S::Close, 'Q', "ab", 'a'},
+          {S::Awaits, '-'},
+          {S::Release, 'D', "ab"},
+          {S::Read, 'D', "c", 0, 'k'},
+          {S::GiveUp, 'D', "c"},
+          {S::Back, 'D', "c"},
+          {S::Work, 'R'},
+          {S::Awaits, 'R'},
+          {S::Read, 'R', "d", 0, 'k'},
+          {S::GiveUp, 'R', ""},
+          {S::Read, 'R', "e"}}},
         {"keys typed while a wait box is up are dropped, up to the mark sent as it closes",
          {{S::Open, 'D', "ab", 'a'},
           {S::WaitBegins},
@@ -368,13 +492,28 @@ TEST(KeyGate, EachKeyGoesOnceToTheWindowItWasTypedFor) {
                     EXPECT_EQ(verdict, want) << "step " << n;
                     break;
                 }
-                case S::Release: {
+                case S::Release:
+                case S::GiveUp: {
                     std::string sent;
-                    for (const kit::RawKey& k : gate.release(window(s.window), s.verdict != 'b'))
+                    const bool takes = s.verdict != 'b';
+                    for (const kit::RawKey& k : s.op == S::Release ? gate.release(window(s.window), takes)
+                                                                   : gate.giveUp(window(s.window), takes))
                         sent += char(k[1]);
                     EXPECT_EQ(sent, s.keys) << "step " << n;
                     break;
                 }
+                case S::Took:
+                    EXPECT_EQ(gate.tookKeyboard(window(s.window)), s.verdict == 'p') << "step " << n;
+                    break;
+                case S::Stamp:
+                    gate.stamped(time(s.since));
+                    break;
+                case S::Moved:
+                    gate.moved(rawKeys(s.keys));
+                    break;
+                case S::Awaits:
+                    EXPECT_EQ(gate.awaited(), window(s.window)) << "step " << n;
+                    break;
             }
         }
     }
@@ -505,6 +644,56 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Each message box's first paint takes `ms` longer (none with 0).
+class SlowFirstPaint : public QObject {
+public:
+    explicit SlowFirstPaint(int ms) : ms_(ms) {
+        if (ms_ > 0) qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<QMessageBox*>(watched) && painted_ != watched) {
+            painted_ = static_cast<QWidget*>(watched);
+            QThread::msleep(ulong(ms_));
+        }
+        return false;
+    }
+
+private:
+    int ms_;
+    QPointer<QWidget> painted_;
+};
+
+const QString kNameOnFile = QStringLiteral("Ana Souza");
+const QDate kRegistered{2026, 12, 18};
+
+// The program's file choosers, as the backup (`kind` "save"), the restore
+// ("open"), the preview's "Salvar PDF" ("pdf": a page to preview, saved as
+// `target` by the user) and the label sheet's printer dialog ("print", to a
+// file) show them: the path chosen, "-" for none.
+QString choose(const QString& kind, const QString& folder, const QString& target) {
+    QString chosen;
+    if (kind == QLatin1String("save")) {
+        chosen = kit::getSaveFile(QStringLiteral("Escolha um local para salvar o backup"),
+                                  QStringLiteral("*.zip"), folder, false);
+    } else if (kind == QLatin1String("open")) {
+        chosen = kit::getOpenFile(QStringLiteral("Escolha o arquivo onde o backup foi gravado"),
+                                  QStringLiteral("*.zip"), folder);
+    } else if (kind == QLatin1String("pdf")) {
+        kit::PageJob job(QStringLiteral("Etiquetas"), kit::PageTarget::Preview);
+        job.startPage();
+        job.say(100, 100, QStringLiteral("Etiqueta"), kit::PrintFont{});
+        job.finish();
+        if (QFileInfo(target).size() > 0) chosen = target;
+    } else {
+        chosen = kit::choosePrinter(QStringLiteral("Impressão de Etiquetas")).outputFile;
+    }
+    return chosen.isEmpty() ? QStringLiteral("-") : chosen;
+}
+
+}  // namespace
+
 // The child's side, on the X display, as the environment tells:
 // KIT_TYPING_CHILD the file it writes what the fields hold whenever it
 // changes; KIT_TYPING_STRETCH how much later its deferred moves come (as on
@@ -527,6 +716,18 @@ private:
 //   work runs; "asking" once a message box has the keyboard; "back" once the
 //   search field has it again after the wait or the question. It writes
 //   "search|NOME|OBS|answer" and closes once the end mark arrives in a field.
+//   With "name" the dialog also has a date, "D.Cadastramento", after the
+//   name, which asks when left holding a name on file (kNameOnFile): "Sim"
+//   goes on to the date, "Não" empties the name; with "page", on a first
+//   page, a check box whose ticking shows the second page and focuses its
+//   field "EMP", and it says "checking" once the box has the keyboard; the
+//   date or EMP is written after the answer. With "save", "open", "pdf" and
+//   "print" the opener runs that file chooser (choose()), starting in
+//   KIT_TYPING_FOLDER, and writes the path chosen as the answer; it says
+//   "choosing" once a file or printer dialog has the keyboard, "previewing
+//   X Y" once the preview has it, with the middle of its "Salvar PDF", and
+//   "written" once KIT_TYPING_PATH is written. With KIT_TYPING_SLOW_BOX each
+//   message box's first paint takes that many milliseconds longer.
 // With KIT_TYPING_EVENTS it also writes, to the file named with ".events"
 // added, "same" while every key event delivered to a window carries the time
 // and keycode of a key read from the server, in order, or the first that
@@ -546,11 +747,31 @@ int typingChild() {
     std::optional<KeysAsReadAndDelivered> events;
     if (qEnvironmentVariableIsSet("KIT_TYPING_EVENTS")) events.emplace(out + QStringLiteral(".events"));
 
+    const QString folder = qEnvironmentVariable("KIT_TYPING_FOLDER");
+    const QString target = qEnvironmentVariable("KIT_TYPING_PATH");
+    const bool byName = after == QLatin1String("name"), byPage = after == QLatin1String("page");
     kit::Dialog* typing = nullptr;
-    QString name, obs, answer = QStringLiteral("-");
+    QString name, obs, extra, answer = QStringLiteral("-");
     const auto openTyping = [&] {
         kit::Dialog d{"fTeclas", "Teclas"};
-        d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
+        if (byPage) d.page(QStringLiteral("Dados Cadastrais"));
+        kit::Field& nome = d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
+        if (byName) {
+            // As a register's name check: a name on file asks; "Sim" goes on
+            // to the date, "Não" empties the name and stays there.
+            nome.valid([&answer](kit::Dialog& dd) {
+                if (dd.text("NOME").trimmed() != kNameOnFile) return true;
+                const bool sim =
+                    kit::MsgYesNo(QStringLiteral("Já Existe um Cliente com este Nome/Razão Social, "
+                                                 "deseja cadastrar outro com o mesmo Nome/Razão Social ?"),
+                                  QStringLiteral("Confirmação"));
+                answer = sim ? QStringLiteral("Sim") : QStringLiteral("Não");
+                if (!sim) dd.setValue("NOME", QString());
+                dd.setFocusNow(sim ? QStringLiteral("DATA") : QStringLiteral("NOME"));
+                return true;
+            });
+            d.field("DATA", "D.Cadastramento", kit::FieldKind::Date).value(kRegistered).sameRow();
+        }
         if (!opener.isEmpty()) {
             d.field("OBS", "Observações").width(60);
             d.hotKey(Qt::Key_F2, [](kit::Dialog&) {
@@ -562,15 +783,36 @@ int typingChild() {
                              : QStringLiteral("Não");
             });
         }
+        if (byPage) {
+            // As the billing address's box: ticked, it shows another page and
+            // focuses a field there.
+            d.field("CHK", "Mesmo Endereço dos Dados Cadastrais", kit::FieldKind::Check)
+                .onChange([](kit::Dialog& dd) {
+                    if (!dd.checked("CHK")) return;
+                    dd.setPage(1);
+                    dd.setFocusNow(QStringLiteral("EMP"));
+                });
+            d.page(QStringLiteral("Emprego"));
+            d.field("EMP", "Local onde Trabalha").width(60);
+        }
         d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
         typing = &d;
         d.exec();
         typing = nullptr;
     };
+    // A question painted slowly, as on a loaded machine: it has the keyboard
+    // before it shows.
+    SlowFirstPaint slowBox(qEnvironmentVariableIntValue("KIT_TYPING_SLOW_BOX"));
     kit::Dialog screen{"fTela", "Clientes"};
     bool returned = false;
     const auto open = [&] {
-        if (after.isEmpty() || after == QLatin1String("box")) return openTyping();
+        if (after.isEmpty() || after == QLatin1String("box") || byName || byPage) return openTyping();
+        if (after == QLatin1String("save") || after == QLatin1String("open") ||
+            after == QLatin1String("pdf") || after == QLatin1String("print")) {
+            answer = choose(after, folder, target);
+            returned = true;
+            return;
+        }
         // Where letters typed ahead would land, were they not dropped.
         screen.fieldWidget("BUSCA")->setFocus();
         if (after.startsWith(QLatin1String("wait")))
@@ -597,7 +839,8 @@ int typingChild() {
     if (!opener.isEmpty()) kit::setAppHotKey(Qt::Key_F12, open);
     const bool onButton = opener == QLatin1String("Return") || opener == QLatin1String("space");
     bool ready = false, settled = false, done = false;
-    QPointer<QWidget> typingSaid, askingSaid;
+    QPointer<QWidget> typingSaid, askingSaid, checkingSaid, choosingSaid, previewingSaid;
+    bool written = false;
     QString last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -616,6 +859,26 @@ int typingChild() {
             askingSaid = box;
             say("asking");
         }
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((qobject_cast<QFileDialog*>(modal) || qobject_cast<QPrintDialog*>(modal)) &&
+            modal->isActiveWindow() && kit::settled() && choosingSaid != modal) {
+            choosingSaid = modal;
+            say("choosing");
+        }
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            preview && preview->isActiveWindow() && kit::settled() && previewingSaid != preview) {
+            auto* bar = preview->findChild<QToolBar*>();
+            auto* save = preview->findChild<QAction*>(QStringLiteral("savePdf"));
+            if (QWidget* button = bar && save ? bar->widgetForAction(save) : nullptr) {
+                previewingSaid = preview;
+                const QPoint middle = button->mapToGlobal(button->rect().center());
+                say("previewing " + QByteArray::number(middle.x()) + ' ' + QByteArray::number(middle.y()));
+            }
+        }
+        if (!written && !target.isEmpty() && QFileInfo(target).size() > 0) {
+            written = true;
+            say("written");
+        }
         if (returned && screen.widget() && screen.widget()->isActiveWindow() &&
             screen.fieldWidget("BUSCA")->hasFocus() && kit::settled()) {
             returned = false;
@@ -633,12 +896,19 @@ int typingChild() {
                 typingSaid = typing->widget();
                 say("typing");
             }
+            if (byPage && checkingSaid != typing->widget() && typing->widget() &&
+                typing->fieldWidget("CHK")->hasFocus() && typing->settled()) {
+                checkingSaid = typing->widget();
+                say("checking");
+            }
             name = typing->text("NOME").trimmed();
             if (!opener.isEmpty()) obs = typing->text("OBS").trimmed();
+            if (byName || byPage) extra = typing->text(byName ? "DATA" : "EMP").trimmed();
         }
         const QString search = screen.isOpen() ? screen.text("BUSCA").trimmed() : QString();
-        const QString text =
-            opener.isEmpty() ? name : QStringList{search, name, obs, answer}.join(QLatin1Char('|'));
+        QStringList shown{search, name, obs, answer};
+        if (byName || byPage) shown << extra;
+        const QString text = opener.isEmpty() ? name : shown.join(QLatin1Char('|'));
         if (ahead && last.isEmpty() && !text.isEmpty()) say(settled ? "late" : "early");
         if (typing && ready && !settled && typing->settled()) {
             settled = true;
@@ -649,7 +919,8 @@ int typingChild() {
             QFile f(out);
             if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
         }
-        if (!done && (name.endsWith(kEnd) || obs.endsWith(kEnd) || search.endsWith(kEnd))) {
+        if (!done &&
+            (name.endsWith(kEnd) || obs.endsWith(kEnd) || search.endsWith(kEnd) || extra.endsWith(kEnd))) {
             done = true;
             if (typing) typing->close();
             if (opener.isEmpty()) QCoreApplication::quit();
@@ -671,14 +942,16 @@ namespace {
 const QString kRepeatOff = QStringLiteral("xset r off && xset q | grep -q 'auto repeat: *off'");
 
 // One step of what the test does once the child runs: when the child has
-// said `after` (since the step before), xdotool runs with `keys`, if any
-// (`stopped`: while the child reads nothing, so that it reads them in one
-// go); then, with `go`, the child's wait box is let go.
+// said `after` (since the step before), xdotool runs with `keys`, if any,
+// first clicking where the child said with `after` (`clickThere`: "previewing
+// 120 340"; `stopped`: while the child reads nothing, so that it reads them
+// in one go); then, with `go`, the child's wait box is let go.
 struct Step {
     QByteArray after;
     QStringList keys;
     bool go = false;
     bool stopped = false;
+    bool clickThere = false;
 };
 
 // The child (typingChild) on its own X server, its key repeat off; `prepare`
@@ -703,6 +976,9 @@ struct Opening {
     bool busy = true;
     bool stopped = false;
     bool events = false;
+    QString folder = {};  // where the file choosers start
+    QString path = {};    // the file the preview is to be saved as
+    int slowBoxMs = 0;    // how much longer a message box's first paint takes
 };
 std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare,
                                       Opening opening = {}) {
@@ -723,6 +999,10 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     if (opening.events) env.insert(QStringLiteral("KIT_TYPING_EVENTS"), QStringLiteral("1"));
     if (!opening.opener.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_OPENER"), opening.opener);
     if (!opening.after.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_AFTER"), opening.after);
+    if (!opening.folder.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_FOLDER"), opening.folder);
+    if (!opening.path.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_PATH"), opening.path);
+    if (opening.slowBoxMs > 0)
+        env.insert(QStringLiteral("KIT_TYPING_SLOW_BOX"), QString::number(opening.slowBoxMs));
     for (const QString& command : {prepare, kRepeatOff}) {
         if (command.isEmpty()) continue;
         QProcess sh;
@@ -749,6 +1029,12 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
         heard = at + word.size();
         return true;
     };
+    // A click where the child said, after the word just heard ("ready 120 340").
+    const auto clickThere = [&] {
+        const QList<QByteArray> at = said.mid(heard).split('\n').first().trimmed().split(' ');
+        return QStringList{QStringLiteral("mousemove"), QString::fromLatin1(at.value(0)),
+                           QString::fromLatin1(at.value(1)), QStringLiteral("click"), QStringLiteral("1")};
+    };
     if (!hear("ready", 30000)) {
         ADD_FAILURE() << "the dialog never got the keyboard on " << x.display.toStdString();
         child.kill();
@@ -763,12 +1049,9 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
         if (!opening.opener.isEmpty()) {
             if (all.empty()) all.push_back({});
             // "ready 120 340": where the button is.
-            const QList<QByteArray> at = said.mid(heard).split('\n').first().trimmed().split(' ');
             const QStringList opens =
                 opening.opener == QLatin1String("click")
-                    ? QStringList{QStringLiteral("mousemove"), QString::fromLatin1(at.value(0)),
-                                  QString::fromLatin1(at.value(1)), QStringLiteral("click"),
-                                  QStringLiteral("1")}
+                    ? clickThere()
                     : QStringList{QStringLiteral("key")} + opening.opener.split(QLatin1Char(' '));
             all.front().keys = opens + all.front().keys;
         }
@@ -791,7 +1074,7 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
             if (!step.keys.isEmpty()) {
                 QProcess type;
                 type.setProcessEnvironment(env);
-                type.start(xdotool, step.keys);
+                type.start(xdotool, step.clickThere ? clickThere() + step.keys : step.keys);
                 if (!type.waitForFinished(60000)) {
                     ADD_FAILURE() << "xdotool never finished";
                     type.kill();
@@ -1031,5 +1314,154 @@ TEST(TypedKeys, KeysTypedAtAWaitBoxOrBehindABoxGoWhereTheyWereTypedFor) {
             ASSERT_TRUE(text);
             EXPECT_EQ(text->toStdString(), f.want);
         }
+    }
+}
+
+// A path typed into each file chooser of the program (the backup's, the
+// restore's, the preview's "Salvar PDF", the printer dialog's file), as a
+// person types and as a fast typist, the first keys typed while it opens:
+// the name field's completer lists the folder as it goes, and every key
+// reaches the field, Return choosing the file.
+TEST(TypedKeys, APathTypedIntoAFileChooserArrivesWhole) {
+    if (!haveTools({"Xvfb", "xdotool", "xset"})) GTEST_SKIP() << "Xvfb, xdotool or xset missing";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pasta = folder.filePath(QStringLiteral("pasta"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    for (const char* name : {"backup_a.zip", "backup_b.zip", "etiquetas_a.pdf"}) {
+        QFile f(pasta + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    // A new file at each pace for the choosers that write it.
+    const struct {
+        const char* kind;
+        const char* file;
+    } choosers[] = {{"save", "backup_c%1.zip"},
+                    {"open", "backup_b.zip"},
+                    {"pdf", "etiquetas_c%1.pdf"},
+                    {"print", "etiquetas_d%1.pdf"}};
+    for (const auto& c : choosers)
+        for (const char* pace : {"20", "120"}) {
+            SCOPED_TRACE(std::string(c.kind) + " at " + pace + " ms a key");
+            const QString path =
+                pasta + QLatin1Char('/') + QString::fromLatin1(c.file).arg(QLatin1String(pace));
+            // xdotool's "type" takes every word after it: Return goes on in a run of its own, at once.
+            const QStringList typed{QStringLiteral("type"), QStringLiteral("--delay"),
+                                    QString::fromLatin1(pace), path};
+            const QStringList enter{QStringLiteral("key"), QStringLiteral("Return")};
+            const QString kind = QString::fromLatin1(c.kind);
+            std::vector<QStringList> runs;
+            std::vector<Step> then;
+            if (kind == QLatin1String("save") || kind == QLatin1String("open")) {
+                runs = {typed, enter};  // behind the key that opens it
+            } else if (kind == QLatin1String("pdf")) {
+                then = {{"previewing", typed, false, false, true},
+                        {{}, enter},
+                        {"written", {QStringLiteral("key"), QStringLiteral("Escape")}}};
+            } else {
+                then = {{"choosing",
+                         QStringList{QStringLiteral("key"), QStringLiteral("alt+f"), QStringLiteral("type"),
+                                     QStringLiteral("--delay"), QString::fromLatin1(pace), path}},
+                        {{}, enter}};
+            }
+            const auto text = typedUnderLoad(runs, QString(),
+                                             {.opener = QStringLiteral("F12"),
+                                              .after = kind,
+                                              .then = then,
+                                              .endAfter = "back",
+                                              .folder = folder.path(),
+                                              .path = kind == QLatin1String("pdf") ? path : QString()});
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toStdString(), "FIM|||" + path.toStdString());
+        }
+}
+
+// A question asked as a name on file is left (Tab), answered by its letter
+// with keys typed at once behind it: they reach the field the answer moves
+// to, once the code that handles the answer has run ("Sim": the date, the
+// name unchanged; "Não": the emptied name). A letter typed at once behind
+// the Tab that asks left the keyboard before the question showed: it does
+// not answer it. At rest and on a busy machine.
+TEST(TypedKeys, KeysTypedBehindAnAnswerReachTheFieldItMovesTo) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
+    // As a fast typist: the name, then (xdotool's "type" takes every word after it) the keys.
+    const QStringList name{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                           kNameOnFile};
+    const auto keys = [](std::initializer_list<const char*> names) {
+        QStringList k{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+        for (const char* n : names) k << QString::fromLatin1(n);
+        return k;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> then;
+        std::string want;
+        int slowBoxMs = 0;
+    } follows[] = {
+        {"\"s\" and a date typed behind it, then Tab",
+         {{"typing", name},
+          {{}, keys({"Tab"})},
+          {"asking", keys({"s", "0", "1", "0", "1", "2", "0", "2", "0", "Tab"})}},
+         "|Ana Souza|FIM|Sim|01/01/2020"},
+        {"\"n\" and composed letters typed behind it",
+         {{"typing", name},
+          {{}, keys({"Tab"})},
+          {"asking", keys({"n", "X", "dead_tilde", "a", "y", "space"})}},
+         "|Xãy FIM||Não|18/12/2026"},
+        {"\"s\" typed at once behind the Tab that asks, then \"n\" once it shows",
+         {{"typing", name}, {{}, keys({"Tab", "s"})}, {"asking", keys({"n"})}},
+         "|FIM||Não|18/12/2026"},
+        {"\"s\" typed behind the Tab while the question, with the keyboard already, is still being "
+         "painted, then \"n\" once it shows",
+         {{"typing", name},
+          {{},
+           {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("sleep"), QStringLiteral("0.1"),
+            QStringLiteral("key"), QStringLiteral("s")}},
+          {"asking", keys({"n"})}},
+         "|FIM||Não|18/12/2026",
+         600},
+    };
+    for (const bool busy : {true, false})
+        for (const auto& f : follows)
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(std::string(f.name) + (busy ? ", busy" : ", at rest") + ", round " +
+                             std::to_string(round));
+                const auto text = typedUnderLoad({}, kBrazilian,
+                                                 {.opener = QStringLiteral("F12"),
+                                                  .after = QStringLiteral("name"),
+                                                  .then = f.then,
+                                                  .busy = busy,
+                                                  .slowBoxMs = f.slowBoxMs});
+                ASSERT_TRUE(text);
+                EXPECT_EQ(text->toStdString(), f.want);
+            }
+}
+
+// Space on a check box whose change shows another page and focuses a field
+// there, with composed letters typed at once behind it: they reach that
+// field whole, the dead keys composed, in order; on a busy machine, at rest,
+// and read by the program in one go with the Space.
+TEST(TypedKeys, LettersTypedBehindACheckBoxThatShowsAnotherPageKeepTheirAccents) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
+    QStringList behind = units(2);
+    behind.insert(3, QStringLiteral("space"));
+    const struct {
+        const char* name;
+        bool busy, stopped;
+    } ways[] = {{"busy", true, false}, {"at rest", false, false}, {"read in one go", false, true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto text = typedUnderLoad(
+            {}, kBrazilian,
+            {.opener = QStringLiteral("F12"),
+             .after = QStringLiteral("page"),
+             .then = {{"typing", {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab")}},
+                      {"checking", behind, false, way.stopped}},
+             .busy = way.busy});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->toStdString(), "|||-|Xãy Xãy FIM");
     }
 }
